@@ -69,8 +69,8 @@ double ParseRealOf(std::basic_string_view<Char> text) {
         exponent = j < text.size() && IsDigit(text[j]);
         if (exponent) {
             number.push_back('e');
-            for (j = i + 1; j < text.size() && (IsDigit(text[j]) || j == i + 1); ++j)
-                number.push_back(static_cast<char>(text[j]));
+            for (j = i + 1; j < text.size() && !IsDigit(text[j]); ++j) number.push_back(static_cast<char>(text[j]));
+            for (; j < text.size() && IsDigit(text[j]); ++j) number.push_back(static_cast<char>(text[j]));
         }
     }
     // Whole numbers below 2^53 are exact as doubles: no rounding to ask for.
