@@ -35,7 +35,8 @@ std::string Document(const std::string& declaration, const std::string& text) {
 
 void ExpatAlone(const std::string& document) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
-    if (XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) != XML_STATUS_OK) std::abort();
+    if (XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) != XML_STATUS_OK)
+        std::abort();
     XML_ParserFree(parser);
 }
 
@@ -52,7 +53,8 @@ void Compare(const char* label, const std::string& document, const std::string& 
     double load = 1e9, release = 1e9, expat = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         vell::IXmlNode* root = nullptr;
-        load = std::min(load, Seconds([&] { root = loader->Load(document.data(), static_cast<uint32_t>(document.size())); }));
+        load = std::min(
+            load, Seconds([&] { root = loader->Load(document.data(), static_cast<uint32_t>(document.size())); }));
         if (!root) std::abort();
         release = std::min(release, Seconds([&] { root->Release(); }));
         expat = std::min(expat, Seconds([&] { ExpatAlone(expatDocument); }));
@@ -68,8 +70,10 @@ int main() {
     Compare("ascii", ascii, ascii);
     // Shift-JIS bytes are converted before expat sees them; expat alone reads
     // the same text as UTF-8.
-    const std::string sjis = Document("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n", "\x83\x5E\x83\x43\x83\x67\x83\x8B");
-    const std::string utf8 = Document("<?xml version=\"1.0\"?>\n", "\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB");
+    const std::string sjis =
+        Document("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n", "\x83\x5E\x83\x43\x83\x67\x83\x8B");
+    const std::string utf8 =
+        Document("<?xml version=\"1.0\"?>\n", "\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB");
     Compare("shift-jis", sjis, utf8);
     return 0;
 }

@@ -55,8 +55,9 @@ IArchiveFile* ArchiveFileLoader::Load(IRandomAccessInputStream* stream) {
         if (stream->Read(chunk.data(), bytes) != bytes) break;
         remaining -= records;
         for (uint32_t i = 0; i < records; ++i) {
-            ReadArchiveEntry(*reinterpret_cast<const uint8_t(*)[kArchiveEntrySize]>(chunk.data() + i * kArchiveEntrySize),
-                             record);
+            ReadArchiveEntry(
+                *reinterpret_cast<const uint8_t(*)[kArchiveEntrySize]>(chunk.data() + i * kArchiveEntrySize),
+                record);
             // In 64 bits: offsets from a broken file must not wrap into range.
             const uint64_t begin = uint64_t{header.dataOffset} + record.contentOffset;
             if (begin + record.contentSize > size) continue;

@@ -56,17 +56,22 @@ void AppendUnitAsUtf8(char16_t c, std::string& out) {
 
 XmlEncoding DetectXmlEncoding(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return XmlEncoding::kUtf8;
-    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, std::string_view("<\0?\0", 4))) return XmlEncoding::kUtf16LE;
-    if (StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, std::string_view("\0<\0?", 4))) return XmlEncoding::kUtf16BE;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, std::string_view("<\0?\0", 4)))
+        return XmlEncoding::kUtf16LE;
+    if (StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, std::string_view("\0<\0?", 4)))
+        return XmlEncoding::kUtf16BE;
     if (EqualsIgnoringAsciiCase(DeclaredEncoding(bytes), "UTF-8")) return XmlEncoding::kUtf8;
     return XmlEncoding::kCodePage932;
 }
 
 const char* ExpatEncodingName(XmlEncoding encoding) {
     switch (encoding) {
-    case XmlEncoding::kUtf16LE: return "UTF-16LE";
-    case XmlEncoding::kUtf16BE: return "UTF-16BE";
-    default: return "UTF-8";
+        case XmlEncoding::kUtf16LE:
+            return "UTF-16LE";
+        case XmlEncoding::kUtf16BE:
+            return "UTF-16BE";
+        default:
+            return "UTF-8";
     }
 }
 

@@ -13,7 +13,8 @@ namespace vell {
 namespace {
 
 std::string U32(uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
 }
 
 // One directory record as the format lays it out.
@@ -33,7 +34,8 @@ struct MemoryArchive {
     std::string bytes;
     Ref<IArchiveFile> Load() const {
         auto stream = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(bytes.data(), bytes.size()));
-        return Ref<IArchiveFile>::Adopt(Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(stream.Get()));
+        return Ref<IArchiveFile>::Adopt(
+            Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(stream.Get()));
     }
 };
 
@@ -54,16 +56,19 @@ std::string Save(IArchiveFile* archive, bool expected = true) {
 
 // Adds `content` under `path`; the archive keeps the memory stream alive and
 // `storage` the bytes under it.
-void Add(IArchiveFile* archive, const char16_t* path, const std::string& content, std::vector<std::string>& storage) {
+void Add(IArchiveFile* archive, const char16_t* path, const std::string& content,
+         std::vector<std::string>& storage) {
     storage.reserve(16);
     storage.push_back(content);
-    auto stream = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(storage.back().data(), content.size()));
+    auto stream =
+        Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(storage.back().data(), content.size()));
     ASSERT_TRUE(archive->AddFile(path, stream.Get()));
 }
 
 TEST(ArchiveSaver, EmptyArchiveIsSixteenBytes) {
     auto archive = Ref<IArchiveFile>::Adopt(CreateArchiveFile());
-    EXPECT_EQ(Save(archive.Get()), std::string("\x01\x00\x00\xAC\x10\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16));
+    EXPECT_EQ(Save(archive.Get()),
+              std::string("\x01\x00\x00\xAC\x10\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16));
 }
 
 TEST(ArchiveSaver, WritesHeaderDirectoryAndContentsByteForByte) {
