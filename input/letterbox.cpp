@@ -24,8 +24,9 @@ Letterbox::Letterbox(Size2D<int32_t> window, Size2D<int32_t> backBuffer) {
 }
 
 Point2D<int32_t> Letterbox::ToBackBuffer(Point2D<int32_t> p) const {
-    // Points left of or above the picture map below 0.
-    return {FloorToInt((p.x - offsetX_) / scale_), FloorToInt((p.y - offsetY_) / scale_)};
+    // A window pixel is taken at its centre; points left of or above the
+    // picture map below 0.
+    return {FloorToInt((p.x + 0.5 - offsetX_) / scale_), FloorToInt((p.y + 0.5 - offsetY_) / scale_)};
 }
 
 Point2D<int32_t> Letterbox::ToWindow(Point2D<int32_t> p) const {
