@@ -28,7 +28,9 @@ bool VirtualInputDevice::SetDevice(int32_t id, IInputDevice* device) {
     // Held before the old registration goes, in case it is the same object.
     auto held = Ref<IInputDevice>::Share(device);
     RemoveDevice(id);
-    if (!held) return false;
+    // Registered in itself, the device would poll itself without end and
+    // never be freed.
+    if (!held || device == this) return false;
     devices_.emplace(static_cast<uint32_t>(id), std::move(held));
     return true;
 }

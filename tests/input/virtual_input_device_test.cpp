@@ -140,6 +140,14 @@ TEST_F(VirtualDeviceTest, ReplacingADeviceWithItselfKeepsItAlive) {
     EXPECT_EQ(only->GetCount(), 101);
 }
 
+TEST_F(VirtualDeviceTest, RefusesToHoldItself) {
+    EXPECT_FALSE(virtualDevice->SetDevice(kKeyboardId, virtualDevice.Get()));
+    EXPECT_FALSE(virtualDevice->HasDevice(kKeyboardId));
+    EXPECT_TRUE(virtualDevice->Update());
+    EXPECT_EQ(virtualDevice->AddRef(), 2);
+    virtualDevice->Release();
+}
+
 TEST_F(VirtualDeviceTest, ConnectedWhenAnyDeviceIs) {
     auto empty = Ref<IVirtualInputDevice>::Adopt(CreateVirtualInputDevice());
     EXPECT_FALSE(empty->IsConnected());
