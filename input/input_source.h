@@ -32,9 +32,10 @@ public:
     virtual bool ReadCursor(void* window, Point2D<int32_t>& position) = 0;
     // Moves the cursor to a point given as ReadCursor reports it.
     virtual void MoveCursor(void* window, Point2D<int32_t> position) = 0;
-    // Bit i: mouse button i (left, right, middle) is held.
+    // Bit i: mouse button i (left, right, middle) is held, or went down
+    // since the previous read, so a click shorter than a frame still counts.
     virtual uint32_t ReadMouseButtons() = 0;
-    // Mice register while they live: the wheel is watched only then.
+    // Mice register while they live: wheel and clicks are watched only then.
     virtual void AddMouse() = 0;
     virtual void RemoveMouse() = 0;
     virtual const WheelState& Wheel() const = 0;

@@ -1,5 +1,7 @@
 #include "input/scripted_input_source.h"
 
+#include <utility>
+
 namespace vell {
 
 void ScriptedInputSource::SetKey(uint32_t index, bool down) {
@@ -8,9 +10,15 @@ void ScriptedInputSource::SetKey(uint32_t index, bool down) {
 
 void ScriptedInputSource::SetMouseButton(uint32_t button, bool down) {
     if (button >= kMouseButtonCount) return;
-    if (down) mouseButtons_ |= 1u << button;
-    else mouseButtons_ &= ~(1u << button);
+    if (down) {
+        mouseButtons_ |= 1u << button;
+        clicked_ |= 1u << button;
+    } else {
+        mouseButtons_ &= ~(1u << button);
+    }
 }
+
+uint32_t ScriptedInputSource::ReadMouseButtons() { return mouseButtons_ | std::exchange(clicked_, 0); }
 
 void ScriptedInputSource::SetJoystickConnected(int32_t number, bool connected) {
     if (Joystick* joystick = Find(number)) *joystick = {connected, {}, 0};

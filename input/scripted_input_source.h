@@ -18,7 +18,8 @@ public:
     // The cursor as the devices read it, whatever their window.
     void SetCursor(Point2D<int32_t> position) { cursor_ = position; }
     Point2D<int32_t> Cursor() const { return cursor_; }
-    // Buttons 0-2 (left, right, middle); others are ignored.
+    // Buttons 0-2 (left, right, middle); others are ignored. A button that
+    // goes down reads pressed at the next poll even if released before it.
     void SetMouseButton(uint32_t button, bool down);
     // A wheel event; 120 is one notch away from the user.
     void TurnWheel(int32_t delta) { wheel_.Turn(delta); }
@@ -35,7 +36,7 @@ public:
     bool ReadKeys(std::bitset<kKeyCount>& held) override;
     bool ReadCursor(void* window, Point2D<int32_t>& position) override;
     void MoveCursor(void* window, Point2D<int32_t> position) override;
-    uint32_t ReadMouseButtons() override { return mouseButtons_; }
+    uint32_t ReadMouseButtons() override;
     void AddMouse() override { ++mice_; }
     void RemoveMouse() override { --mice_; }
     const WheelState& Wheel() const override { return wheel_; }
@@ -57,6 +58,7 @@ private:
     std::bitset<kKeyCount> keys_;
     Point2D<int32_t> cursor_;
     uint32_t mouseButtons_ = 0;
+    uint32_t clicked_ = 0;
     WheelState wheel_;
     std::array<Joystick, kJoystickLimit> joysticks_{};
     int32_t mice_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "input/input_source.h"
 #include "input/letterbox.h"
@@ -63,16 +64,19 @@ public:
 
     uint32_t ReadMouseButtons() override {
         const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-        return ((state & SDL_BUTTON_LMASK) ? 1u : 0u) | ((state & SDL_BUTTON_RMASK) ? 2u : 0u) |
-               ((state & SDL_BUTTON_MMASK) ? 4u : 0u);
+        uint32_t held = 0;
+        for (uint32_t b = 0; b < kMouseButtonCount; ++b) {
+            if (state & SDL_BUTTON(kSdlButtons[b])) held |= 1u << b;
+        }
+        return held | clicked_.exchange(0, std::memory_order_relaxed);
     }
 
     void AddMouse() override {
-        if (mice_++ == 0) SDL_AddEventWatch(&SdlInputSource::WatchWheel, this);
+        if (mice_++ == 0) SDL_AddEventWatch(&SdlInputSource::WatchMouse, this);
     }
 
     void RemoveMouse() override {
-        if (--mice_ == 0) SDL_DelEventWatch(&SdlInputSource::WatchWheel, this);
+        if (--mice_ == 0) SDL_DelEventWatch(&SdlInputSource::WatchMouse, this);
     }
 
     const WheelState& Wheel() const override { return wheel_; }
@@ -109,11 +113,21 @@ public:
     }
 
 private:
-    static int SDLCALL WatchWheel(void* self, SDL_Event* event) {
-        if (event->type != SDL_MOUSEWHEEL || event->wheel.y == 0) return 0;
-        int32_t notches = event->wheel.y;
-        if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        static_cast<SdlInputSource*>(self)->wheel_.Turn(notches * WheelState::kNotch);
+    // SDL's numbers for the left, right and middle buttons.
+    static constexpr std::array<int, kMouseButtonCount> kSdlButtons = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT,
+                                                                       SDL_BUTTON_MIDDLE};
+
+    static int SDLCALL WatchMouse(void* self, SDL_Event* event) {
+        auto* source = static_cast<SdlInputSource*>(self);
+        if (event->type == SDL_MOUSEWHEEL && event->wheel.y != 0) {
+            int32_t notches = event->wheel.y;
+            if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            source->wheel_.Turn(notches * WheelState::kNotch);
+        } else if (event->type == SDL_MOUSEBUTTONDOWN) {
+            for (uint32_t b = 0; b < kMouseButtonCount; ++b) {
+                if (event->button.button == kSdlButtons[b]) source->clicked_.fetch_or(1u << b, std::memory_order_relaxed);
+            }
+        }
         return 0;
     }
 
@@ -147,6 +161,8 @@ private:
     }
 
     WheelState wheel_;
+    // Buttons that went down since the last read; written by the event watch.
+    std::atomic<uint32_t> clicked_{0};
     int32_t mice_ = 0;
     int32_t joypads_ = 0;
     bool joysticksReady_ = false;

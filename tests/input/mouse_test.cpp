@@ -22,6 +22,16 @@ TEST_F(MouseTest, ReadsButtonsAndCursor) {
     EXPECT_TRUE(mouse->IsConnected());
 }
 
+TEST_F(MouseTest, ClickShorterThanAPollReadsPressedOnce) {
+    auto mouse = Ref<IMouse>::Adopt(CreateMouse(nullptr));
+    source.SetMouseButton(2, true);
+    source.SetMouseButton(2, false);
+    mouse->Update();
+    EXPECT_TRUE(mouse->IsPushed(2));
+    mouse->Update();
+    EXPECT_FALSE(mouse->IsPressed(2));
+}
+
 TEST_F(MouseTest, WheelGivesOneStepPerPollInTheLastSetDirection) {
     auto mouse = Ref<IMouse>::Adopt(CreateMouse(nullptr));
     struct Step {

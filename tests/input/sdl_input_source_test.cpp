@@ -79,6 +79,25 @@ TEST_F(SdlInput, WheelEventsGiveOneStepPerPoll) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+TEST_F(SdlInput, ButtonDownEventCountsUntilTheNextPollEvenIfReleased) {
+    auto mouse = Ref<IMouse>::Adopt(CreateMouse(nullptr));
+    for (uint8_t button : {SDL_BUTTON_RIGHT, SDL_BUTTON_X1}) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = button;
+        event.button.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+    }
+    mouse->Update();
+    EXPECT_FALSE(mouse->IsPressed(0));
+    EXPECT_TRUE(mouse->IsPushed(1));
+    EXPECT_FALSE(mouse->IsPressed(2));
+    EXPECT_EQ(mouse->GetValue(3) | mouse->GetValue(4), 0);
+    mouse->Update();
+    EXPECT_FALSE(mouse->IsPressed(1));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 TEST_F(SdlInput, CursorIsReadAndWarpedInBackBufferCoordinates) {
     SDL_Window* window = SDL_CreateWindow("input", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr);
