@@ -10,6 +10,10 @@ namespace vell::test {
 
 enum class WavEncoding { Pcm8, Pcm16, Pcm24, Pcm32, Float32 };
 
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -22,9 +26,11 @@ inline std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int chann
     const int bytesPerSample = bits / 8;
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * bytesPerSample);
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    out.reserve(44 + dataBytes);
+    PutTag(out, "RIFF");
     PutLE(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     PutLE(out, 16, 4);
     PutLE(out, encoding == WavEncoding::Float32 ? 3 : 1, 2);
     PutLE(out, channels, 2);
@@ -32,7 +38,7 @@ inline std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int chann
     PutLE(out, rate * channels * bytesPerSample, 4);
     PutLE(out, channels * bytesPerSample, 2);
     PutLE(out, bits, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutLE(out, dataBytes, 4);
     for (float s : samples) {
         if (encoding == WavEncoding::Float32) {
