@@ -6,7 +6,7 @@
 #include <limits>
 #include <locale.h>
 
-#include "core/document/utf8.h"
+#include "core/text/utf8.h"
 
 namespace vell {
 namespace {
@@ -97,14 +97,14 @@ int32_t TruncateToInteger(double value) {
 }
 
 void TypedValue::SetString(const char16_t* text) {
-    SetString(text ? std::u16string_view(text) : std::u16string_view());
+    SetString(text ? std::u16string(text) : std::u16string());
 }
 
-void TypedValue::SetString(std::u16string_view text) {
+void TypedValue::SetString(std::u16string text) {
     pendingSource_.reset();
-    text_.assign(text);
-    integer_ = ParseInteger(text);
-    real_ = ParseReal(text);
+    text_ = std::move(text);
+    integer_ = ParseInteger(std::u16string_view(text_));
+    real_ = ParseReal(std::u16string_view(text_));
 }
 
 void TypedValue::SetInt(int32_t value) {
@@ -123,7 +123,7 @@ void TypedValue::SetFloat(double value) {
 
 void TypedValue::SetUtf8(std::shared_ptr<const std::string> source, size_t offset, size_t length) {
     if (length == 0) {
-        SetString(std::u16string_view());
+        SetString(std::u16string());
         return;
     }
     const std::string_view text = std::string_view(*source).substr(offset, length);
@@ -137,7 +137,8 @@ void TypedValue::SetUtf8(std::shared_ptr<const std::string> source, size_t offse
 
 const char16_t* TypedValue::GetString() const {
     if (pendingSource_) {
-        AppendUtf8AsUtf16(std::string_view(*pendingSource_).substr(pendingOffset_, pendingLength_), text_);
+        text_ = Utf8ToUtf16(std::string_view(*pendingSource_).substr(pendingOffset_, pendingLength_))
+                    .value_or(std::u16string());
         pendingSource_.reset();
     }
     return text_.c_str();

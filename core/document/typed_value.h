@@ -13,7 +13,7 @@ class TypedValue {
 public:
     // Null gives an empty text and zero numbers.
     void SetString(const char16_t* text);
-    void SetString(std::u16string_view text);
+    void SetString(std::u16string text);
     void SetInt(int32_t value);
     void SetFloat(double value);
     // Takes `length` bytes of UTF-8 at `offset` of a shared text. The numbers

@@ -1,9 +1,9 @@
 #include "core/document/xml_encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
+
+#include "core/text/cp932_table.h"
 
 namespace vell {
 namespace {
@@ -38,7 +38,19 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
     return declaration.substr(at + 1, end - at - 1);
 }
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
+// Code page 932 decodes to single units of the basic plane, never surrogates.
+void AppendUnitAsUtf8(char16_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
 
 }  // namespace
 
@@ -59,34 +71,27 @@ const char* ExpatEncodingName(XmlEncoding encoding) {
 }
 
 void AppendCodePage932AsUtf8(std::string_view bytes, std::string& out) {
-    const size_t ascii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }) - bytes.begin();
-    out.append(bytes.substr(0, ascii));
-    bytes.remove_prefix(ascii);
-    if (bytes.empty()) return;
-
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        out.append(kReplacement);
-        return;
+    const Cp932Table* table = GetCp932Table();
+    out.reserve(out.size() + bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        char16_t c = Cp932Table::kNoChar;
+        if (table && table->lead[byte] && i + 1 < bytes.size())
+            c = table->pair[byte << 8 | static_cast<uint8_t>(bytes[i + 1])];
+        if (c != Cp932Table::kNoChar) {
+            i += 2;
+        } else {
+            // An unusable lead byte is replaced alone; its follower is read afresh.
+            if (table && !table->lead[byte]) c = table->single[byte];
+            ++i;
+        }
+        AppendUnitAsUtf8(c == Cp932Table::kNoChar ? u'\uFFFD' : c, out);
     }
-    // Every code page 932 character takes at most three UTF-8 bytes.
-    const size_t start = out.size();
-    out.resize(start + bytes.size() * 3 + sizeof kReplacement);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* to = out.data() + start;
-    size_t toLeft = out.size() - start;
-    while (inLeft > 0 && iconv(converter, &in, &inLeft, &to, &toLeft) == static_cast<size_t>(-1)) {
-        if (errno != EILSEQ && errno != EINVAL) break;
-        // A replacement (3 bytes) never outgrows the byte or two it stands for
-        // plus the spare room reserved above.
-        to = std::copy_n(kReplacement, 3, to);
-        toLeft -= 3;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(converter);
-    out.resize(to - out.data());
 }
 
 }  // namespace vell

@@ -15,7 +15,7 @@ XmlEncoding DetectXmlEncoding(std::string_view bytes);
 const char* ExpatEncodingName(XmlEncoding encoding);
 
 // Converts code page 932 text to UTF-8 into `out`; a byte that starts no
-// valid character becomes U+FFFD. Pure ASCII is copied as it is.
+// valid character becomes U+FFFD.
 void AppendCodePage932AsUtf8(std::string_view bytes, std::string& out);
 
 }  // namespace vell

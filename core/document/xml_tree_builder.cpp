@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/utf8.h"
 #include "core/document/xml_encoding.h"
 #include "core/document/xml_node.h"
+#include "core/text/utf8.h"
 
 namespace vell {
 namespace {
@@ -60,14 +60,13 @@ private:
         auto* node = new XmlNode();
         if (open_.empty()) root_ = Ref<XmlNode>::Adopt(node);
         else open_.back().node->Children().Adopt(node);
-        AppendUtf8AsUtf16(name, node->Name());
+        // expat hands over well-formed UTF-8 only.
+        node->Name() = Utf8ToUtf16(name).value_or(std::u16string());
         for (const char** at = attributes; *at; at += 2) {
             auto* attribute = new XmlAttribute();
             node->Attributes().Adopt(attribute);
-            AppendUtf8AsUtf16(at[0], attribute->Name());
-            scratch_.clear();
-            AppendUtf8AsUtf16(at[1], scratch_);
-            attribute->Value().SetString(std::u16string_view(scratch_));
+            attribute->Name() = Utf8ToUtf16(at[0]).value_or(std::u16string());
+            attribute->Value().SetString(Utf8ToUtf16(at[1]).value_or(std::u16string()));
         }
         open_.push_back({node, text_->size()});
     }
@@ -86,7 +85,6 @@ private:
     Ref<XmlNode> root_;
     std::vector<Open> open_;
     std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
-    std::u16string scratch_;
     bool stopped_ = false;
 };
 
