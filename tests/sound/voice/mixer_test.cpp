@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <deque>
 #include <limits>
 #include <vector>
 
+#include "../../core/temp_dir.h"
 #include "../ogg_encoder.h"
 #include "../test_sounds.h"
 #include "sound/voice/voice.h"
@@ -131,6 +134,30 @@ TEST_F(MixerTest, EveryWavEncodingDecodesToTheSameLevel) {
         v.SetPan(-100);
         v.Play();
         EXPECT_NEAR(Rms(Mix(4800), 0, 0, 4800), 0.5 / std::sqrt(2.0), 0.004);
+        v.voice->table->destroy(v.voice);
+    }
+}
+
+// Re-encodes a WAV with ffmpeg's encoder of that name; empty without ffmpeg.
+std::vector<uint8_t> Reencode(const std::vector<uint8_t>& wav, const std::string& codec) {
+    test::TempDir dir;
+    dir.Write("in.wav", std::string(wav.begin(), wav.end()));
+    const std::string command = "ffmpeg -v error -y -i " + dir.Path("in.wav") + " -c:a " + codec + " " +
+                                dir.Path("out.wav") + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::string out = dir.Read("out.wav");
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+TEST_F(MixerTest, AdpcmWavsDecode) {
+    for (const char* codec : {"adpcm_ima_wav", "adpcm_ms"}) {
+        SCOPED_TRACE(codec);
+        const std::vector<uint8_t> wav = Reencode(MakeWav(Sine(1000, 0.5, kRate, kRate), 1, kRate), codec);
+        if (wav.empty()) GTEST_SKIP() << "ffmpeg is not installed";
+        VoiceHandle v = Create(wav);
+        v.SetPan(-100);
+        v.Play();
+        EXPECT_NEAR(Rms(Mix(4800), 0, 0, 4800), 0.5 / std::sqrt(2.0), 0.02);
         v.voice->table->destroy(v.voice);
     }
 }
