@@ -301,7 +301,7 @@ TEST_F(MixerTest, DataThatIsNoSoundGivesNoVoice) {
         std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
         {'O', 'g', 'g', 'S', 0, 0, 0, 0, 1, 2, 3},
         std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40),
-        MakeWav(Sine(1000, 0.5, kRate, 100), 1, 10'000'000),
+        MakeWav(Sine(1000, 0.5, kRate, 100), 1, 1'000'000),
     };
     for (size_t i = 0; i < bad.size(); ++i)
         EXPECT_EQ(mixer_.CreateVoice(bad[i].data(), bad[i].size(), true), nullptr) << i;
