@@ -1,6 +1,7 @@
 #include "sound/voice/audio_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,28 @@ constexpr Uint16 kBufferFrames = 1024;
 void Pull(void* mixer, Uint8* stream, int bytes) {
     static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), bytes / (2 * sizeof(float)));
 }
+
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes several lines to standard error when there is no sound card;
+// the fallback says it once instead. The handler lives in this module, so it
+// is taken back before the module could be unloaded.
+class AlsaSilence {
+public:
+    AlsaSilence() : alsa_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) { SetHandler(&IgnoreAlsaError); }
+    ~AlsaSilence() {
+        SetHandler(nullptr);
+        if (alsa_) dlclose(alsa_);
+    }
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void SetHandler(Handler handler) {
+        if (!alsa_) return;
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa_, "snd_lib_error_set_handler"))) set(handler);
+    }
+    void* alsa_;
+};
 
 }  // namespace
 
@@ -43,6 +66,7 @@ bool AudioOutput::OpenDevice(Mixer& mixer) {
 
 bool AudioOutput::Open(Mixer& mixer) {
     Close();
+    AlsaSilence silence;
     if (OpenDevice(mixer)) return true;
     std::fprintf(stderr, "sound: no audio device (%s), playing silently\n", SDL_GetError());
     // The environment's driver choice would outrank a normal hint.

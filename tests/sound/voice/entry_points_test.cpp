@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -50,6 +51,15 @@ TEST(VoiceEntryPoints, WithoutAUsableDeviceItFallsBackToSilenceWithOneLine) {
     voice->table->play(voice, 0);
     EXPECT_TRUE(WaitUntilStopped(voice));
     voice->table->destroy(voice);
+    Ayame_Uninitialize();
+}
+
+TEST(VoiceEntryPoints, WithTheDriverLeftToSdlItSaysAtMostOneLine) {
+    unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Ayame_Initialize(nullptr, nullptr, nullptr, nullptr));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     Ayame_Uninitialize();
 }
 
