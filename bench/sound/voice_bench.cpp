@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <vector>
 
+#include "music.h"
 #include "ogg_encoder.h"
 #include "sound/voice/mixer.h"
 #include "sound/voice/voice.h"
@@ -31,22 +31,6 @@ long ResidentBytes() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
-}
-
-// Something like music: a few drifting tones over soft noise, so the encoder
-// has real work and the file a realistic size.
-std::vector<float> Music(int seconds) {
-    std::vector<float> samples(static_cast<size_t>(seconds) * kTrackRate * 2);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
-    for (size_t i = 0; i < samples.size() / 2; ++i) {
-        const double t = static_cast<double>(i) / kTrackRate;
-        const double tone = 0.2 * std::sin(2 * M_PI * (220 + 20 * std::sin(t)) * t) +
-                            0.15 * std::sin(2 * M_PI * 330 * t) * std::sin(2 * M_PI * 0.5 * t);
-        samples[2 * i] = static_cast<float>(tone) + noise(random);
-        samples[2 * i + 1] = static_cast<float>(tone * 0.8) + noise(random);
-    }
-    return samples;
 }
 
 void MixSeconds(Mixer& mixer, double seconds) {
@@ -74,7 +58,7 @@ double MixCostPerVoiceSecond(Mixer& mixer, const std::vector<uint8_t>& data, int
 
 int main() {
     std::printf("encoding %d s of stereo music as Ogg Vorbis...\n", kTrackSeconds);
-    const std::vector<uint8_t> ogg = vell::test::EncodeOggVorbis(Music(kTrackSeconds), 2, kTrackRate, 0.4f);
+    const std::vector<uint8_t> ogg = vell::test::EncodeOggVorbis(Music(kTrackSeconds, kTrackRate), 2, kTrackRate, 0.4f);
     std::printf("encoded size: %.1f KiB\n", ogg.size() / 1024.0);
 
     Mixer mixer(kOutputRate);
