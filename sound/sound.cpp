@@ -24,6 +24,10 @@ public:
         if (!voice) return false;
         data_ = std::move(copy);
         voice_ = voice;
+        // A reloaded sound keeps its volume and pan, so the new voice must
+        // hear them too or GetVolume would not tell what plays.
+        voice_->table->setVolume(voice_, static_cast<float>(volume_));
+        voice_->table->setPan(voice_, static_cast<float>(pan_));
         return true;
     }
 

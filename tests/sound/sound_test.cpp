@@ -119,11 +119,11 @@ TEST_F(SoundTest, ASecondLoadDestroysTheFirstVoiceBeforeMakingTheNext) {
     sound->SetVolume(60);
     fake_->log.clear();
     ASSERT_TRUE(sound->Load(kOtherBytes, sizeof(kOtherBytes)));
-    EXPECT_EQ(fake_->log, "stop1 destroy1 create2 ");
+    EXPECT_EQ(fake_->log, "stop1 destroy1 create2 volume2(60) pan2(0) ");
     ASSERT_EQ(fake_->voices.size(), 2u);
     EXPECT_EQ(fake_->voices[1].size, sizeof(kOtherBytes));
     EXPECT_NE(fake_->voices[1].data, static_cast<const void*>(kOtherBytes));  // its own copy
-    EXPECT_EQ(sound->GetVolume(), 60);  // kept, not sent to the new voice
+    EXPECT_EQ(sound->GetVolume(), 60);
 }
 
 TEST_F(SoundTest, FinalizeRestoresTheDefaultsAndNeedsInitializeAgain) {
@@ -145,7 +145,7 @@ TEST_F(SoundTest, ASoundKeepsTheBackendLoadedAfterTheDeviceGoes) {
     EXPECT_TRUE(sound->Play());
     sound.Reset();
     EXPECT_EQ(fake_->uninitializeCalls, 1);
-    EXPECT_EQ(fake_->log, "create1 play1(0) stop1 destroy1 ");
+    EXPECT_EQ(fake_->log, "create1 volume1(100) pan1(0) play1(0) stop1 destroy1 ");
 }
 
 }  // namespace
