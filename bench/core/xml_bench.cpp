@@ -33,8 +33,14 @@ std::string Document(const std::string& declaration, const std::string& text) {
     return document + "</textures>\n";
 }
 
-void ExpatAlone(const std::string& document) {
+// With `handlers`, expat reports elements and text to callbacks that do
+// nothing: the part of the cost that any tree builder pays.
+void ExpatAlone(const std::string& document, bool handlers) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (handlers) {
+        XML_SetElementHandler(parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+    }
     if (XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) != XML_STATUS_OK)
         std::abort();
     XML_ParserFree(parser);
@@ -50,17 +56,20 @@ double Seconds(const std::function<void()>& run) {
 // machine slows both alike.
 void Compare(const char* label, const std::string& document, const std::string& expatDocument) {
     auto loader = vell::Ref<vell::IXmlLoader>::Adopt(vell::CreateXmlLoader());
-    double load = 1e9, release = 1e9, expat = 1e9;
+    double load = 1e9, release = 1e9, expat = 1e9, reporting = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         vell::IXmlNode* root = nullptr;
         load = std::min(
             load, Seconds([&] { root = loader->Load(document.data(), static_cast<uint32_t>(document.size())); }));
         if (!root) std::abort();
         release = std::min(release, Seconds([&] { root->Release(); }));
-        expat = std::min(expat, Seconds([&] { ExpatAlone(expatDocument); }));
+        expat = std::min(expat, Seconds([&] { ExpatAlone(expatDocument, false); }));
+        reporting = std::min(reporting, Seconds([&] { ExpatAlone(expatDocument, true); }));
     }
-    std::printf("xml %s, %zu bytes: load %.2f ms, expat alone %.2f ms, ratio %.2fx (tree release %.2f ms)\n", label,
-                document.size(), load * 1e3, expat * 1e3, load / expat, release * 1e3);
+    std::printf(
+        "xml %s, %zu bytes: load %.2f ms, expat alone %.2f ms, ratio %.2fx; expat with empty handlers %.2f ms "
+        "(tree release %.2f ms)\n",
+        label, document.size(), load * 1e3, expat * 1e3, load / expat, reporting * 1e3, release * 1e3);
 }
 
 }  // namespace
