@@ -219,6 +219,52 @@ TEST(ArchiveLoader, BrokenArchivesGiveNullOrFewerEntries) {
     EXPECT_EQ(ReadAll(lastWins.Load()->GetFile(u"a")), "bb");
 }
 
+// Counts the bytes read through it.
+class CountingStream final : public IRandomAccessInputStream {
+public:
+    explicit CountingStream(IRandomAccessInputStream* source) : source_(source) {}
+    int32_t AddRef() override { return ++count_; }
+    int32_t Release() override { return --count_; }  // lives on the test's stack
+    void Close() override {}
+    bool IsClosed() override { return false; }
+    bool IsOpen() override { return true; }
+    uint32_t Skip(uint32_t count) override { return source_->Skip(count); }
+    uint32_t Read(void* buffer, uint32_t count) override {
+        const uint32_t read = source_->Read(buffer, count);
+        bytesRead += read;
+        return read;
+    }
+    int ReadByte() override {
+        const int byte = source_->ReadByte();
+        bytesRead += byte >= 0;
+        return byte;
+    }
+    bool Seek(uint32_t position) override { return source_->Seek(position); }
+    uint32_t Tell() override { return source_->Tell(); }
+    uint32_t GetSize() override { return source_->GetSize(); }
+
+    uint64_t bytesRead = 0;
+
+private:
+    IRandomAccessInputStream* source_;
+    int32_t count_ = 1;
+};
+
+TEST(ArchiveLoader, ReadsOnlyTheDirectoryUntilAnEntryIsRead) {
+    const std::string content(100000, 'c');
+    const std::string bytes = Header(2, 16 + 2 * 532) + Record(0, 50000, u"a") + Record(50000, 50000, u"b") + content;
+    auto memory = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(bytes.data(), bytes.size()));
+    CountingStream counting(memory.Get());
+    {
+        auto archive = Ref<IArchiveFile>::Adopt(Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(&counting));
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(counting.bytesRead, 16u + 2 * 532);
+        EXPECT_EQ(ReadAll(archive->GetFile(u"b")).size(), 50000u);
+        EXPECT_EQ(counting.bytesRead, 16u + 2 * 532 + 50000);
+    }
+    EXPECT_EQ(counting.Release(), 0);  // every window let go of the stream
+}
+
 TEST(ArchiveSaver, RefusesPathsThatDoNotFitTheField) {
     std::vector<std::string> storage;
     auto archive = Ref<IArchiveFile>::Adopt(CreateArchiveFile());
