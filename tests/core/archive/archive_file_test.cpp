@@ -256,7 +256,8 @@ TEST(ArchiveLoader, ReadsOnlyTheDirectoryUntilAnEntryIsRead) {
     auto memory = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(bytes.data(), bytes.size()));
     CountingStream counting(memory.Get());
     {
-        auto archive = Ref<IArchiveFile>::Adopt(Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(&counting));
+        auto loader = Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader());
+        auto archive = Ref<IArchiveFile>::Adopt(loader->Load(&counting));
         ASSERT_TRUE(archive);
         EXPECT_EQ(counting.bytesRead, 16u + 2 * 532);
         EXPECT_EQ(ReadAll(archive->GetFile(u"b")).size(), 50000u);
