@@ -17,4 +17,9 @@ public:
     virtual IImageBuffer* LoadFromMemory(const void* data, uint32_t size) = 0;
 };
 
+// The path form of any loader: its file form on a file made for the path.
+IImageBuffer* LoadFromPath(IImageLoader* loader, const char16_t* path);
+// The stream form of any loader: the whole stream read once, then its memory form.
+IImageBuffer* LoadFromStream(IImageLoader* loader, IInputStream* stream);
+
 }  // namespace vell

@@ -2,6 +2,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/image/abstract_image_loader.h"
 #include "core/image/image_loaders.h"
 #include "core/object/ref_counted.h"
 #include "vell/ref.h"
@@ -16,14 +17,15 @@ class MixedImageLoader : public RefCounted<IMixedImageLoader> {
 public:
     ~MixedImageLoader() override { ClearLoaders(); }
 
+    // Each loader opens the file again.
     IImageBuffer* Load(IFile* file) override {
         return FirstResult([file](IImageLoader* l) { return l->Load(file); });
     }
-    IImageBuffer* Load(const char16_t*) override { return nullptr; }
+    IImageBuffer* Load(const char16_t* path) override { return LoadFromPath(this, path); }
     IImageBuffer* Load(const void* data, uint32_t size) override {
         return FirstResult([data, size](IImageLoader* l) { return l->Load(data, size); });
     }
-    IImageBuffer* Load(IInputStream*) override { return nullptr; }
+    IImageBuffer* Load(IInputStream* stream) override { return LoadFromStream(this, stream); }
 
     void ClearLoaders() override {
         for (IImageLoader*& loader : loaders_)

@@ -1,4 +1,5 @@
 #include <png.h>
+#include <cstddef>
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,6 +1,7 @@
 #include "image_fixtures.h"
 
 #include <png.h>
+#include <cstddef>
 #include <zlib.h>
 
 #include <cstring>
