@@ -5,6 +5,7 @@
 
 #include "core/image/abstract_image_loader.h"
 #include "core/image/image_loaders.h"
+#include "core/image/jpeg_tables.h"
 
 // stb_image is built here, private to this file, with only the formats the
 // picture loader reads compiled in.
@@ -34,18 +35,31 @@ struct Signature {
     const char* bytes;
     size_t length;
     uint64_t pixelsPerByte;
+    // Structure the decoder would trust; null when nothing needs checking.
+    bool (*isSound)(const uint8_t* data, size_t size);
 };
 constexpr Signature kSignatures[] = {
-    {"BM", 2, 8},
-    {"\xFF\xD8\xFF", 3, 512},
-    {"GIF87a", 6, 2731},
-    {"GIF89a", 6, 2731},
+    {"BM", 2, 8, nullptr},
+    {"\xFF\xD8\xFF", 3, 512, JpegHuffmanTablesFit},
+    {"GIF87a", 6, 2731, nullptr},
+    {"GIF89a", 6, 2731, nullptr},
 };
 
 const Signature* Identify(const uint8_t* data, uint32_t size) {
     for (const Signature& s : kSignatures)
         if (size >= s.length && std::memcmp(data, s.bytes, s.length) == 0) return &s;
     return nullptr;
+}
+
+// Only a picture of a format read here, whose structure is sound and whose
+// size the data can hold, reaches the decoder.
+bool Admit(const uint8_t* bytes, uint32_t size) {
+    const Signature* format = Identify(bytes, size);
+    if (!format || size > uint32_t(INT_MAX)) return false;
+    if (format->isSound && !format->isSound(bytes, size)) return false;
+    int width = 0, height = 0, channels = 0;
+    return stbi_info_from_memory(bytes, int(size), &width, &height, &channels) &&
+           uint64_t(width) * uint64_t(height) <= uint64_t(size) * format->pixelsPerByte;
 }
 
 // Feeds stb_image and notes whether it asked for bytes beyond the end: it
@@ -84,12 +98,8 @@ class PictureImageLoader : public AbstractImageLoader {
 public:
     IImageBuffer* LoadFromMemory(const void* data, uint32_t size) override {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        const Signature* format = Identify(bytes, size);
+        if (!Admit(bytes, size)) return nullptr;
         int width = 0, height = 0, channels = 0;
-        if (!format || size > uint32_t(INT_MAX) ||
-            !stbi_info_from_memory(bytes, int(size), &width, &height, &channels) ||
-            uint64_t(width) * uint64_t(height) > uint64_t(size) * format->pixelsPerByte)
-            return nullptr;
         Feed feed{bytes, size, 0, false};
         const stbi_io_callbacks io{Feed::Read, Feed::Skip, Feed::AtEnd};
         stbi_uc* rgb = stbi_load_from_callbacks(&io, &feed, &width, &height, &channels, 3);

@@ -89,5 +89,18 @@ TEST(PictureImageLoader, HeadersPromisingMorePixelsThanTheDataAreRefused) {
     EXPECT_FALSE(LoadPicture(jpeg));
 }
 
+TEST(PictureImageLoader, HuffmanTablesWithTooManyCodesAreRefused) {
+    // Counts past 256 codes would overrun the decoder's fixed tables.
+    Bytes jpeg = fixtures::MakeJpeg(8, 8, 1, 2, 3);
+    bool found = false;
+    for (size_t i = 0; i + 21 < jpeg.size() && !found; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            for (size_t c = 0; c < 16; ++c) jpeg[i + 5 + c] = 0xFF;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(LoadPicture(jpeg));
+}
+
 }  // namespace
 }  // namespace vell
