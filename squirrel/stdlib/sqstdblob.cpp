@@ -59,6 +59,7 @@ bool AttachNewBlob(HSQUIRRELVM v, SQInteger idx, SQInteger size) {
 SQInteger Constructor(HSQUIRRELVM v) {
     SQInteger size = 0;
     if (sq_gettop(v) > 1) sq_getinteger(v, 2, &size);
+    DetachStream(v, 1);
     return AttachNewBlob(v, 1, size) ? 0 : SQ_ERROR;
 }
 

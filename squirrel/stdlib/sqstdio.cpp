@@ -82,6 +82,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     } else {
         return sq_throwerror(v, u"wrong parameter");
     }
+    DetachStream(v, 1);
     AttachStream(v, 1, new FileStream(file, own));
     return 0;
 }
