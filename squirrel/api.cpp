@@ -54,31 +54,21 @@ namespace sq {
 
 bool ParseTypeMask(const SQChar* mask, std::vector<int32_t>& out) {
   out.clear();
-  int32_t cur = 0;
-  bool have = false;
+  bool joining = false;
   for (const SQChar* p = mask; *p; ++p) {
     if (*p == ' ') continue;
     if (*p == '|') {
-      if (!have) return false;
-      have = false;
+      if (out.empty()) return false;
+      joining = true;
       continue;
     }
     int32_t bit = TypeMaskBit(*p);
     if (bit == 0) return false;
-    if (have && (p[-1] != '|')) {
-      out.push_back(cur);
-      cur = 0;
-    }
-    if (bit == -1) cur = -1;
-    else if (cur != -1) cur |= bit;
-    have = true;
-    if (p[1] != '|') {
-      out.push_back(cur);
-      cur = 0;
-      have = false;
-    }
+    if (joining && out.back() != -1) out.back() |= bit;
+    else if (!joining) out.push_back(bit);
+    joining = false;
   }
-  return true;
+  return !joining;
 }
 
 VM* NewVM(SharedState* ss, VM* friendvm);

@@ -14,7 +14,7 @@ namespace sq {
 
 namespace {
 
-enum ExpKind { E_VALUE, E_LOCAL, E_OUTER, E_FIELD, E_NAME, E_VARGV };
+enum ExpKind { E_VALUE, E_LOCAL, E_OUTER, E_FIELD, E_NAME, E_VARGV, E_CONST };
 
 struct Exp {
   ExpKind kind = E_VALUE;
@@ -59,7 +59,6 @@ class Compiler {
     FuncState fs;
     fs.ismain = true;
     OpenFunction(fs, Value(ss_->strings.Intern(u"main")));
-    fs.proto->varargs = true;
     fs.proto->paramnames.push_back(Str(u"this"));
     AddLocal(Str(u"this"));
     fs.depth = 1;
@@ -205,7 +204,8 @@ class Compiler {
 
   void Discharge(Exp& e) {
     switch (e.kind) {
-      case E_VALUE: break;
+      case E_VALUE:
+      case E_CONST: break;
       case E_LOCAL: Emit(OP_LOADLOCAL, e.arg, 1); break;
       case E_OUTER: Emit(OP_LOADOUTER, e.arg, 1); break;
       case E_FIELD: Emit(OP_GET, 0, -1); break;
@@ -249,7 +249,8 @@ class Compiler {
   // Assignment to an lvalue whose parts are already on the stack.
   void Assign(Exp& e) {
     int op = lex_.token;
-    if (e.kind == E_VALUE || e.kind == E_OUTER || e.kind == E_VARGV) Error(u"can't assign expression");
+    if (e.kind == E_OUTER || e.kind == E_CONST) Error(u"free variables cannot be modified");
+    if (e.kind == E_VALUE || e.kind == E_VARGV) Error(u"can't assign expression");
     Lex();
     if (op == TK_NEWSLOT) {
       if (e.kind != E_FIELD && e.kind != E_NAME) Error(u"can't 'create' a local slot");
@@ -523,7 +524,7 @@ class Compiler {
         Emit(OP_SETNAME, e.arg, 0);
         if (postfix) Emit(OP_POP, 0, -1);
         break;
-      default: Error(u"can't '++' or '--' an expression");
+      default: break;
     }
     e.kind = E_VALUE;
   }
@@ -551,6 +552,11 @@ class Compiler {
         case '.': {
           Lex();
           Discharge(e);
+          if (lex_.token == TK_PARENT) {
+            Lex();
+            Emit(OP_GETPARENT, 0, 0);
+            break;
+          }
           std::u16string name = ExpectIdent();
           Emit(OP_LOADCONST, StrConst(name), 1);
           e.kind = E_FIELD;
@@ -582,7 +588,7 @@ class Compiler {
         }
         case TK_PLUSPLUS:
         case TK_MINUSMINUS: {
-          if (lex_.newline_before) return e;
+          if (lex_.newline_before || e.kind == E_VALUE || e.kind == E_CONST) return e;
           int32_t delta = lex_.token == TK_PLUSPLUS ? 1 : -1;
           Lex();
           IncDec(e, delta, true);
@@ -622,15 +628,17 @@ class Compiler {
         }
         Value c;
         if (FindConst(name, c)) {
-          if (c.type == OT_TABLE && lex_.token == '.') {
-            Lex();
+          if (c.type == OT_TABLE) {
+            Expect('.');
             std::u16string member = ExpectIdent();
             Value* m = c.As<Table>()->Get(Str(member));
             if (!m) Error(u"invalid constant [" + name + u"." + member + u"]");
             EmitValue(*m);
+            e.kind = E_CONST;
             return e;
           }
           EmitValue(c);
+          e.kind = E_CONST;
           return e;
         }
         e.kind = E_NAME;
@@ -914,7 +922,7 @@ class Compiler {
       Lex();
       return;
     }
-    if (lex_.token == '}' || lex_.token == TK_EOF || lex_.newline_before) return;
+    if (lex_.token == '}' || lex_.token == TK_EOF || lex_.newline_before || lex_.token == TK_WHILE) return;
     Error(u"end of statement expected (; or lf)");
   }
 
@@ -1148,7 +1156,8 @@ class Compiler {
     int32_t depth = fs_->depth;
     CommaExpr();
     Expect(')');
-    int32_t reg = AddLocal(Str(u"@SWITCH@"));
+    int32_t reg = fs_->depth - 1;
+    fs_->locals.push_back(LocalVar{Str(u"@@SWITCH"), reg, Pc()});
     Expect('{');
     BeginLoop(true);
     int32_t pendingfall = -1;

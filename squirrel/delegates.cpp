@@ -72,12 +72,13 @@ bool SliceRange(HSQUIRRELVM v, int32_t len, int32_t& s, int32_t& e) {
   e = sq_gettop(v) > 2 ? Arg(v, 3).ToInt() : len;
   if (s < 0) s += len;
   if (e < 0) e += len;
-  return s >= 0 && e >= s && e <= len;
+  return s >= 0 && e <= len;
 }
 SQInteger s_slice(HSQUIRRELVM v) {
   int32_t s, e;
   String* str = S(v);
   if (!SliceRange(v, str->len, s, e)) return sq_throwerror(v, u"slice out of range");
+  if (s > e) return sq_throwerror(v, u"wrong indexes");
   return Ret(v, Vm(v)->Str(str->View().substr(size_t(s), size_t(e - s))));
 }
 SQInteger s_find(HSQUIRRELVM v) {
@@ -144,20 +145,20 @@ SQInteger a_pop(HSQUIRRELVM v) {
 }
 SQInteger a_top(HSQUIRRELVM v) {
   std::vector<Value>& a = A(v);
-  if (a.empty()) return sq_throwerror(v, u"empty array");
+  if (a.empty()) return sq_throwerror(v, u"top() on a empty array");
   return Ret(v, a.back());
 }
 SQInteger a_insert(HSQUIRRELVM v) {
   std::vector<Value>& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
-  if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"index out of range");
+  if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"idx out of range");
   a.insert(a.begin() + i, Arg(v, 3));
   return 0;
 }
 SQInteger a_remove(HSQUIRRELVM v) {
   std::vector<Value>& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
-  if (i < 0 || i >= int32_t(a.size())) return sq_throwerror(v, u"index out of range");
+  if (i < 0 || i >= int32_t(a.size())) return sq_throwerror(v, u"idx out of range");
   Value x = a[size_t(i)];
   a.erase(a.begin() + i);
   return Ret(v, x);
@@ -181,6 +182,7 @@ SQInteger a_slice(HSQUIRRELVM v) {
   std::vector<Value>& a = A(v);
   int32_t s, e;
   if (!SliceRange(v, int32_t(a.size()), s, e)) return sq_throwerror(v, u"slice out of range");
+  if (s > e) return sq_throwerror(v, u"wrong indexes");
   Array* r = new Array();
   Value rv(r);
   r->items.assign(a.begin() + s, a.begin() + e);
@@ -249,7 +251,7 @@ SQInteger ArrayCall(HSQUIRRELVM v, bool raise) {
   Value arr = Arg(v, 2);
   if (arr.type != OT_ARRAY) return sq_throwerror(v, u"array expected");
   std::vector<Value> items = arr.As<Array>()->items;
-  if (items.empty()) return sq_throwerror(v, u"array must contain at least one element");
+  if (items.empty()) return sq_throwerror(v, u"wrong number of parameters");
   Value out;
   if (!vm->CallValue(fn, items[0], items.data() + 1, int32_t(items.size()) - 1, out, raise)) return -1;
   return Ret(v, out);
@@ -327,7 +329,7 @@ SQInteger th_call(HSQUIRRELVM v) {
   t->Push(vm->root);
   for (int32_t i = 2; i <= top; ++i) t->Push(Value(Arg(v, i)));
   t->state = SQ_VMSTATE_RUNNING;
-  bool ok = t->Call(slot, top - 1, true);
+  bool ok = t->Call(slot, top - 1, false);
   return ThreadResult(v, t, slot, ok);
 }
 SQInteger th_wakeup(HSQUIRRELVM v) {
@@ -339,7 +341,7 @@ SQInteger th_wakeup(HSQUIRRELVM v) {
   t->state = SQ_VMSTATE_RUNNING;
   int32_t entry = t->suspendframe;
   int32_t bottom = t->frames[size_t(entry)].base - 1;
-  bool ok = t->Execute(entry, true);
+  bool ok = t->Execute(entry, false);
   return ThreadResult(v, t, bottom, ok);
 }
 

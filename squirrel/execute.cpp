@@ -365,7 +365,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_INSTANCEOF: {
         const Value& a = TOP(2);
         const Value& b = TOP(1);
-        if (b.type != OT_CLASS) {
+        if (b.type != OT_CLASS || a.type != OT_INSTANCE) {
           SAVEPC();
           ThrowF("cannot apply instanceof between a %s and a %s", TypeName(b.type), TypeName(a.type));
           goto exception;
@@ -419,7 +419,8 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         bool ok = Get(TOP(2), TOP(1), out, true);
         RELOAD();
         THROW_IF(!ok);
-        if (TOP(2).type == OT_CLASS) TOP(1) = base[0];
+        Value member;
+        if (TOP(2).type == OT_CLASS && TOP(2).As<Class>()->Get(TOP(1), member)) TOP(1) = base[0];
         else TOP(1) = TOP(2);
         TOP(2) = std::move(out);
         break;
@@ -693,10 +694,22 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_DELEGATE: {
         Value& d = TOP(2);
         Value& t = TOP(1);
-        if (t.type != OT_TABLE || (d.type != OT_TABLE && d.type != OT_NULL)) {
+        if (t.type != OT_TABLE) {
           SAVEPC();
-          ThrowF("delegate cannot be a %s", TypeName(d.type));
+          ThrowF("delegating a '%s'", TypeName(t.type));
           goto exception;
+        }
+        if (d.type != OT_TABLE && d.type != OT_NULL) {
+          SAVEPC();
+          ThrowF("using '%s' as delegate", TypeName(d.type));
+          goto exception;
+        }
+        for (Value c = d; c.type == OT_TABLE; c = c.As<Table>()->delegate) {
+          if (c.o == t.o) {
+            SAVEPC();
+            Throw(u"delegate cycle detected");
+            goto exception;
+          }
         }
         t.As<Table>()->delegate = d;
         TOP(2) = std::move(t);

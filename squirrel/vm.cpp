@@ -230,7 +230,11 @@ bool VM::Get(const Value& obj, const Value& key, Value& out, bool forcall) {
 bool VM::Set(const Value& obj, const Value& key, const Value& val) {
   switch (obj.type) {
     case OT_TABLE: {
-      if (obj.As<Table>()->Set(key, val)) return true;
+      for (Table* t = obj.As<Table>(); t;) {
+        if (t->Set(key, val)) return true;
+        if (t->delegate.type != OT_TABLE) break;
+        t = t->delegate.As<Table>();
+      }
       Value meta;
       if (GetMeta(obj, MT_SET, meta)) {
         Value args[2] = {key, val}, r;
@@ -286,7 +290,14 @@ bool VM::NewSlot(const Value& obj, const Value& key, const Value& val, bool isst
       return true;
     }
     case OT_CLASS: return ClassMember(obj.As<Class>(), key, val, nullptr, isstatic);
-    case OT_INSTANCE: return Throw(u"class instances do not support the new slot operator");
+    case OT_INSTANCE: {
+      Value meta;
+      if (GetMeta(obj, MT_NEWSLOT, meta)) {
+        Value args[2] = {key, val}, r;
+        return CallMeta(meta, obj, args, 2, r);
+      }
+      return Throw(u"class instances do not support the new slot operator");
+    }
     default:
       return ThrowF("indexing %s with %s", TypeName(obj.type), TypeName(key.type));
   }
@@ -299,6 +310,10 @@ bool VM::Delete(const Value& obj, const Value& key, Value& old) {
     if (obj.As<Table>()->Remove(key, &old)) return true;
     return ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
   }
+  Value meta;
+  if ((obj.type == OT_INSTANCE || obj.type == OT_USERDATA) && GetMeta(obj, MT_DELSLOT, meta)) {
+    return CallMeta(meta, obj, &key, 1, old);
+  }
   return ThrowF("attempt to delete a slot from a %s", TypeName(obj.type));
 }
 
@@ -308,7 +323,7 @@ std::u16string VM::ToStringRaw(const Value& v) {
     case OT_INTEGER: return IntToString(v.i);
     case OT_FLOAT: return FloatToString(v.f);
     case OT_BOOL: return v.i ? u"true" : u"false";
-    case OT_NULL: return u"null";
+    case OT_NULL: return u"(null : 0x(nil))";
     default: {
       char buf[64];
       std::snprintf(buf, sizeof buf, "(%s : 0x%p)", TypeName(v.type), v.p);
@@ -368,6 +383,10 @@ bool VM::Compare(const Value& a, const Value& b, int& result) {
     result = c < 0 ? -1 : (c > 0 ? 1 : 0);
     return true;
   }
+  if (a.RawEquals(b)) {
+    result = 0;
+    return true;
+  }
   if (a.type == b.type && (a.type == OT_TABLE || a.type == OT_INSTANCE || a.type == OT_USERDATA)) {
     Value meta;
     if (GetMeta(a, MT_CMP, meta)) {
@@ -378,8 +397,18 @@ bool VM::Compare(const Value& a, const Value& b, int& result) {
       return true;
     }
   }
+  if (a.type != b.type) {
+    if (a.IsNull()) {
+      result = -1;
+      return true;
+    }
+    if (b.IsNull()) {
+      result = 1;
+      return true;
+    }
+  }
   auto text = [&](const Value& v) {
-    if (v.type == OT_STRING || v.IsNumeric() || v.type == OT_BOOL || v.type == OT_NULL) return ToUtf8(ToStringRaw(v));
+    if (v.type == OT_STRING || v.IsNumeric()) return ToUtf8(ToStringRaw(v));
     return std::string(TypeName(v.type));
   };
   return ThrowF("comparsion between '%s' and '%s'", text(a).c_str(), text(b).c_str());
@@ -589,8 +618,7 @@ bool VM::CallNative(NativeClosure* nc, int32_t funcslot, int32_t nargs, bool& su
     }
   }
   if (nativedepth >= kMaxNativeDepth) return Throw(u"Native stack overflow");
-  Value env = ClosureEnv(Value(nc));
-  if (!env.IsNull()) stack[funcslot + 1] = env;
+  if (nc->env.type == OT_WEAKREF) stack[funcslot + 1] = ClosureEnv(Value(nc));
   Reserve(int32_t(nc->outers.size()) + 20);
   for (Value& o : nc->outers) stack[sp++] = o;
   Frame fr;
@@ -603,6 +631,9 @@ bool VM::CallNative(NativeClosure* nc, int32_t funcslot, int32_t nargs, bool& su
   frames.pop_back();
   if (r < 0) {
     if (suspending) {
+      Value sv = sp > funcslot + 1 ? stack[sp - 1] : Value();
+      while (sp > funcslot + 1) stack[--sp].SetNull();
+      stack[funcslot] = std::move(sv);
       suspended = true;
       return true;
     }
@@ -660,8 +691,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
       }
       if (funcslot + 1 + p->stacksize + 8 > kMaxStack) return Throw(u"stack overflow");
       if (funcslot + 1 + p->stacksize + 8 > int32_t(stack.size())) Grow(funcslot + 1 + p->stacksize + 8);
-      Value env = ClosureEnv(f);
-      if (!env.IsNull()) stack[funcslot + 1] = env;
+      if (c->env.type == OT_WEAKREF) stack[funcslot + 1] = ClosureEnv(f);
       if (p->generator) {
         Generator* g = new Generator();
         Value gv(g);
