@@ -20,9 +20,6 @@ SQRESULT Fail(VM* vm, const char* msg) {
   return SQ_ERROR;
 }
 
-// Result of an engine operation as an API status.
-SQRESULT Status(bool ok) { return ok ? SQ_OK : SQ_ERROR; }
-
 int32_t AbsIndex(VM* vm, SQInteger idx) { return idx > 0 ? vm->ApiBase() + idx - 1 : vm->sp + idx; }
 
 int32_t TypeMaskBit(SQChar c) {
@@ -83,7 +80,7 @@ HSQUIRRELVM sq_open(SQInteger initialstacksize) {
   vm->ownsstate = true;
   ss->mainvm = vm;
   AddRef(vm);
-  if (initialstacksize > int32_t(vm->stack.size())) vm->Grow(initialstacksize);
+  if (initialstacksize > vm->stackcap) vm->Grow(initialstacksize);
   for (int m = 0; m < MT_COUNT; ++m) ss->metanames[m] = vm->Str(kMetaMethodNames[m]);
   ss->s_constructor = vm->Str("constructor");
   ss->registry = Value(new Table());
@@ -98,7 +95,7 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
   VM* f = V(friendvm);
   VM* t = new VM(f->ss);
   Value tv(t);
-  if (initialstacksize > int32_t(t->stack.size())) t->Grow(initialstacksize);
+  if (initialstacksize > t->stackcap) t->Grow(initialstacksize);
   t->root = f->root;
   t->errorhandler = f->errorhandler;
   t->debughook = f->debughook;

@@ -14,7 +14,7 @@ namespace sq {
 
 namespace {
 
-enum ExpKind { E_VALUE, E_LOCAL, E_OUTER, E_FIELD, E_NAME, E_VARGV, E_CONST };
+enum ExpKind { E_VALUE, E_LOCAL, E_OUTER, E_FIELD, E_NAME, E_VARGV, E_CONST, E_PARENT };
 
 struct Exp {
   ExpKind kind = E_VALUE;
@@ -46,6 +46,9 @@ struct FuncState {
   int32_t lastline = -1;
   bool ismain = false;
 };
+
+// GETNAME flag: the name is called, so `this`'s default methods count.
+constexpr int32_t kCallForm = 0x40000000;
 
 // Nesting limit so hostile input cannot exhaust the C stack.
 constexpr int kMaxNesting = 200;
@@ -205,7 +208,8 @@ class Compiler {
   void Discharge(Exp& e) {
     switch (e.kind) {
       case E_VALUE:
-      case E_CONST: break;
+      case E_CONST:
+      case E_PARENT: break;
       case E_LOCAL: Emit(OP_LOADLOCAL, e.arg, 1); break;
       case E_OUTER: Emit(OP_LOADOUTER, e.arg, 1); break;
       case E_FIELD: Emit(OP_GET, 0, -1); break;
@@ -250,6 +254,7 @@ class Compiler {
   void Assign(Exp& e) {
     int op = lex_.token;
     if (e.kind == E_OUTER || e.kind == E_CONST) Error(u"free variables cannot be modified");
+    if (e.kind == E_PARENT) Error(u"parent cannot be set");
     if (e.kind == E_VALUE || e.kind == E_VARGV) Error(u"can't assign expression");
     Lex();
     if (op == TK_NEWSLOT) {
@@ -555,6 +560,7 @@ class Compiler {
           if (lex_.token == TK_PARENT) {
             Lex();
             Emit(OP_GETPARENT, 0, 0);
+            e.kind = E_PARENT;
             break;
           }
           std::u16string name = ExpectIdent();
@@ -575,7 +581,7 @@ class Compiler {
           switch (e.kind) {
             case E_FIELD: Emit(OP_PREPCALL, 0, 0); break;
             case E_NAME:
-              Emit(OP_GETNAME, e.arg, 1);
+              Emit(OP_GETNAME, e.arg | kCallForm, 1);
               Emit(OP_PUSHTHIS, 0, 1);
               break;
             default:
@@ -588,7 +594,7 @@ class Compiler {
         }
         case TK_PLUSPLUS:
         case TK_MINUSMINUS: {
-          if (lex_.newline_before || e.kind == E_VALUE || e.kind == E_CONST) return e;
+          if (lex_.newline_before || e.kind == E_VALUE || e.kind == E_CONST || e.kind == E_PARENT) return e;
           int32_t delta = lex_.token == TK_PLUSPLUS ? 1 : -1;
           Lex();
           IncDec(e, delta, true);
@@ -660,7 +666,12 @@ class Compiler {
         return e;
       }
       case TK_THIS: Lex(); Emit(OP_PUSHTHIS, 0, 1); return e;
-      case TK_PARENT: Lex(); Emit(OP_PUSHTHIS, 0, 1); Emit(OP_GETPARENT, 0, 0); return e;
+      case TK_PARENT:
+        Lex();
+        Emit(OP_PUSHTHIS, 0, 1);
+        Emit(OP_GETPARENT, 0, 0);
+        e.kind = E_PARENT;
+        return e;
       case TK_INTEGER: EmitValue(Value::Int(lex_.ivalue)); Lex(); return e;
       case TK_FLOAT: EmitValue(Value::Float(lex_.fvalue)); Lex(); return e;
       case TK_STRING_LITERAL: Emit(OP_LOADCONST, StrConst(lex_.svalue), 1); Lex(); return e;

@@ -151,7 +151,7 @@ SQInteger a_top(HSQUIRRELVM v) {
 SQInteger a_insert(HSQUIRRELVM v) {
   std::vector<Value>& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
-  if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"idx out of range");
+  if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"index out of range");
   a.insert(a.begin() + i, Arg(v, 3));
   return 0;
 }
@@ -209,12 +209,12 @@ SQInteger a_sort(HSQUIRRELVM v) {
       failed = true;
       return false;
     }
-    if (out.type != OT_INTEGER) {
+    if (!out.IsNumeric()) {
       vm->Throw(u"numeric value expected as return value of the compare function");
       failed = true;
       return false;
     }
-    return out.i < 0;
+    return out.type == OT_INTEGER ? out.i < 0 : out.f < 0;
   };
   std::stable_sort(items.begin(), items.end(), less);
   if (failed) return -1;
@@ -277,19 +277,18 @@ SQInteger f_getinfos(HSQUIRRELVM v) {
     for (const Value& n : p->paramnames) params->items.push_back(n);
     if (p->varargs) params->items.push_back(vm->Str("..."));
     t->NewSlot(vm->Str("parameters"), pv);
-    t->NewSlot(vm->Str("varargs"), Value::Int(p->varargs ? 1 : 0));
-    Array* defs = new Array();
-    Value dv(defs);
-    for (const Value& d : fn.As<Closure>()->defaults) defs->items.push_back(d);
-    t->NewSlot(vm->Str("defparams"), dv);
+    t->NewSlot(vm->Str("varargs"), Value::Bool(p->varargs));
   } else {
     NativeClosure* nc = fn.As<NativeClosure>();
     t->NewSlot(vm->Str("native"), Value::Bool(true));
     t->NewSlot(vm->Str("name"), nc->name);
     t->NewSlot(vm->Str("paramscheck"), Value::Int(nc->nparamscheck));
-    Array* tc = new Array();
-    Value tcv(tc);
-    for (int32_t m : nc->typecheck) tc->items.push_back(Value::Int(m));
+    Value tcv;
+    if (!nc->typecheck.empty()) {
+      Array* tc = new Array();
+      tcv = Value(tc);
+      for (int32_t m : nc->typecheck) tc->items.push_back(Value::Int(m));
+    }
     t->NewSlot(vm->Str("typecheck"), tcv);
   }
   return Ret(v, tv);
@@ -386,7 +385,7 @@ void RegisterDelegates(VM* vm) {
                        {"weakref", d_weakref, 1, nullptr}});
   Fill(vm, DD_STRING, {{"len", s_len, 1, u"s"}, {"tointeger", s_tointeger, 1, u"s"},
                        {"tofloat", s_tofloat, 1, u"s"}, {"tostring", d_tostring, 1, nullptr},
-                       {"slice", s_slice, -2, u"s n n"}, {"find", s_find, -2, u"s s n"},
+                       {"slice", s_slice, -1, u"s n n"}, {"find", s_find, -2, u"s s n"},
                        {"tolower", s_tolower, 1, u"s"}, {"toupper", s_toupper, 1, u"s"},
                        {"weakref", d_weakref, 1, nullptr}});
   Fill(vm, DD_TABLE, {{"len", t_len, 1, u"t"}, {"rawget", t_rawget, 2, u"t"}, {"rawset", t_rawset, 3, u"t"},

@@ -162,13 +162,22 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_LOADROOT: stack[size_t(sp)] = root; ++sp; break;
       case OP_PUSHTHIS: stack[size_t(sp)] = base[0]; ++sp; break;
       case OP_GETNAME: {
-        const Value& key = consts[in.arg];
+        const Value& key = consts[in.arg & 0x3fffffff];
         Value out;
         SAVEPC();
         if (!RawGetNoThrow(base[0], key, out)) {
           Value meta;
           bool found = false;
-          if ((base[0].type == OT_TABLE || base[0].type == OT_INSTANCE) && GetMeta(base[0], MT_GET, meta)) {
+          if (in.arg & 0x40000000) {
+            Value dd = DefaultDelegate(base[0]);
+            if (dd.type == OT_TABLE) {
+              if (Value* m = dd.As<Table>()->Get(key)) {
+                out = *m;
+                found = true;
+              }
+            }
+          }
+          if (!found && (base[0].type == OT_TABLE || base[0].type == OT_INSTANCE) && GetMeta(base[0], MT_GET, meta)) {
             Value self = base[0], k = key;
             found = CallMeta(meta, self, &k, 1, out);
             RELOAD();

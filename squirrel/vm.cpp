@@ -1,6 +1,9 @@
 #include "vm.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 
@@ -8,18 +11,27 @@ namespace sq {
 
 namespace {
 // Script recursion is bounded by the value stack; natives nesting by this.
-constexpr int32_t kMaxStack = 1 << 22;
+constexpr int32_t kMaxStack = 1 << 21;
+// Room above the script limit for natives pushing their results.
+constexpr int32_t kStackReserve = kMaxStack + (1 << 16);
 constexpr int32_t kMaxNativeDepth = 200;
 }  // namespace
 
 VM* ToVM(HSQUIRRELVM v) { return reinterpret_cast<VM*>(v); }
 
-VM::VM(SharedState* s) : Obj(OT_THREAD), ss(s) { stack.resize(1024); }
+VM::VM(SharedState* s) : Obj(OT_THREAD), ss(s) {
+  void* mem = mmap(nullptr, sizeof(Value) * size_t(kStackReserve), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mem == MAP_FAILED) std::abort();
+  stack = static_cast<Value*>(mem);
+  Grow(1024);
+}
 
 VM::~VM() {
   frames.clear();
   traps.clear();
-  stack.clear();
+  for (int32_t i = 0; i < stackcap; ++i) stack[i].~Value();
+  munmap(stack, sizeof(Value) * size_t(kStackReserve));
   if (ownsstate) delete ss;
 }
 
@@ -42,7 +54,7 @@ void VM::Traverse(GcVisitor& v) {
 
 void VM::ClearRefs() {
   frames.clear();
-  for (Value& x : stack) x.SetNull();
+  for (int32_t i = 0; i < stackcap; ++i) stack[i].SetNull();
   sp = 0;
   root.SetNull();
   lasterror.SetNull();
@@ -51,9 +63,12 @@ void VM::ClearRefs() {
 }
 
 void VM::Grow(int32_t needed) {
-  size_t n = stack.size();
-  while (int32_t(n) < needed) n *= 2;
-  stack.resize(n);
+  if (needed > kStackReserve) std::abort();
+  int32_t n = stackcap ? stackcap : 1024;
+  while (n < needed) n *= 2;
+  if (n > kStackReserve) n = kStackReserve;
+  for (int32_t i = stackcap; i < n; ++i) new (&stack[i]) Value();
+  stackcap = n;
 }
 
 int32_t VM::ApiBase() const {
@@ -209,6 +224,15 @@ bool VM::Get(const Value& obj, const Value& key, Value& out, bool forcall) {
   if (RawGetNoThrow(obj, key, out)) return true;
   if (obj.type == OT_STRING || obj.type == OT_ARRAY) {
     if (key.IsNumeric()) return ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
+  }
+  if (forcall && obj.type != OT_INSTANCE) {
+    Value dd = DefaultDelegate(obj);
+    if (dd.type == OT_TABLE) {
+      if (Value* v = dd.As<Table>()->Get(key)) {
+        out = *v;
+        return true;
+      }
+    }
   }
   Value meta;
   if ((obj.type == OT_TABLE || obj.type == OT_INSTANCE || obj.type == OT_USERDATA) && GetMeta(obj, MT_GET, meta)) {
@@ -392,8 +416,13 @@ bool VM::Compare(const Value& a, const Value& b, int& result) {
     if (GetMeta(a, MT_CMP, meta)) {
       Value r;
       if (!CallMeta(meta, a, &b, 1, r)) return false;
-      if (r.type != OT_INTEGER) return Throw(u"_cmp must return an integer");
-      result = r.i < 0 ? -1 : (r.i > 0 ? 1 : 0);
+      if (r.type == OT_INTEGER) {
+        result = r.i < 0 ? -1 : (r.i > 0 ? 1 : 0);
+        return true;
+      }
+    } else {
+      // same-type objects without _cmp are ordered by identity
+      result = a.p < b.p ? -1 : 1;
       return true;
     }
   }
@@ -666,7 +695,7 @@ bool VM::Construct(Class* c, int32_t funcslot, int32_t nargs) {
 // everything else completes here.
 bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
   native_done = true;
-  Value& f = stack[funcslot];
+  Value f = stack[funcslot];
   switch (f.type) {
     case OT_CLOSURE: {
       Closure* c = f.As<Closure>();
@@ -690,7 +719,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         }
       }
       if (funcslot + 1 + p->stacksize + 8 > kMaxStack) return Throw(u"stack overflow");
-      if (funcslot + 1 + p->stacksize + 8 > int32_t(stack.size())) Grow(funcslot + 1 + p->stacksize + 8);
+      if (funcslot + 1 + p->stacksize + 8 > stackcap) Grow(funcslot + 1 + p->stacksize + 8);
       if (c->env.type == OT_WEAKREF) stack[funcslot + 1] = ClosureEnv(f);
       if (p->generator) {
         Generator* g = new Generator();

@@ -55,7 +55,10 @@ struct VM : Obj {
   SharedState* ss;
   bool ownsstate = false;
   Value root;
-  std::vector<Value> stack;
+  // The value stack never moves (reserved once, committed as it grows), so
+  // references into it stay valid across calls.
+  Value* stack = nullptr;
+  int32_t stackcap = 0;
   int32_t sp = 0;
   std::vector<Frame> frames;
   std::vector<Trap> traps;
@@ -77,7 +80,7 @@ struct VM : Obj {
 
   // ---- stack ----
   void Reserve(int32_t n) {
-    if (sp + n > int32_t(stack.size())) Grow(sp + n);
+    if (sp + n > stackcap) Grow(sp + n);
   }
   void Grow(int32_t needed);
   void Push(const Value& v) {
