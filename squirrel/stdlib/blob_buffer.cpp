@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/blob_buffer.h"
+#include "blob_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/regex.h"
+#include "regex.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "squirrel/stdlib/registration.h"
+#include "registration.h"
 
 namespace sqstd {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "squirrel/stdlib/blob_buffer.h"
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/sqstdstream.h"
+#include "blob_buffer.h"
+#include "registration.h"
+#include "sqstdstream.h"
 
 namespace sqstd {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/sqstdstream.h"
-#include "squirrel/stdlib/utf8.h"
+#include "registration.h"
+#include "sqstdstream.h"
+#include "utf8.h"
 
 namespace sqstd {
 

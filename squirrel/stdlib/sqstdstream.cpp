@@ -1,11 +1,11 @@
-#include "squirrel/stdlib/sqstdstream.h"
+#include "sqstdstream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "squirrel/sqstdblob.h"
-#include "squirrel/stdlib/registration.h"
+#include "registration.h"
 
 namespace sqstd {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "squirrel/stdlib/format.h"
-#include "squirrel/stdlib/regex.h"
-#include "squirrel/stdlib/registration.h"
+#include "format.h"
+#include "regex.h"
+#include "registration.h"
 
 struct SQRex {
     std::unique_ptr<sqstd::Regex> regex;

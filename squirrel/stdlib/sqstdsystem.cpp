@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/utf8.h"
+#include "registration.h"
+#include "utf8.h"
 
 namespace sqstd {
 
