@@ -22,6 +22,8 @@ constexpr size_t kMaxVisitedBits = size_t{64} << 20;
 // Steps allowed to one Match or Search when explored states are not
 // remembered (patterns with counted groups): a fraction of a second.
 constexpr int64_t kStepBudget = 50'000'000;
+// Pending alternatives one Match or Search may hold (16 bytes each).
+constexpr size_t kMaxBacktrack = size_t{1} << 23;
 
 // The narrow C classification the 2.2 library uses: only ASCII is dependable,
 // so units above 0x7F belong to no class.
@@ -557,7 +559,7 @@ bool Regex::Run(std::u16string_view s, int32_t pos, bool wholeText) {
     };
     int32_t pc = 0;
     for (;;) {
-        if (!memo_ && --budget_ < 0) {
+        if ((!memo_ && --budget_ < 0) || stack_.size() > kMaxBacktrack) {
             exhausted_ = true;
             return false;
         }

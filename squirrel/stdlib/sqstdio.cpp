@@ -266,8 +266,10 @@ SQRESULT sqstd_writeclosuretofile(HSQUIRRELVM v, const SQChar* filename) {
     }
     FILE* file = OpenFile(filename, u"wb");
     if (!file) return sq_throwerror(v, kCannotOpenFile);
-    const SQRESULT result = sq_writeclosure(v, WriteToFile, file);
-    if (std::fclose(file) != 0 && SQ_SUCCEEDED(result)) return sq_throwerror(v, u"io error");
+    SQRESULT result = sq_writeclosure(v, WriteToFile, file);
+    if (std::fclose(file) != 0 && SQ_SUCCEEDED(result)) result = sq_throwerror(v, u"io error");
+    // A half-written file would later load as corrupt code.
+    if (SQ_FAILED(result)) std::remove(ToUtf8(filename).c_str());
     return result;
 }
 
