@@ -205,6 +205,25 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         break;
       }
       case OP_GET: {
+        Value& obj = TOP(2);
+        const Value& key = TOP(1);
+        if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
+          std::vector<Value>& items = obj.As<Array>()->items;
+          if (uint32_t(key.i) < items.size() && items[size_t(key.i)].type != OT_WEAKREF) {
+            obj = Value(items[size_t(key.i)]);
+            --sp;
+            break;
+          }
+        } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = Value(*v);
+              TOP(1).SetNull();
+              --sp;
+              break;
+            }
+          }
+        }
         SAVEPC();
         Value out;
         bool ok = Get(TOP(2), TOP(1), out);
@@ -215,7 +234,115 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         --sp;
         break;
       }
-      case OP_GETK: break;
+      case OP_GETK: {
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        if (key.type != OT_STRING) {
+        } else if (obj.type == OT_TABLE) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = *v;
+              break;
+            }
+          }
+        } else if (obj.type == OT_INSTANCE) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            const Value& v = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            if (v.type != OT_WEAKREF) {
+              obj = Value(v);
+              break;
+            }
+          }
+        }
+        SAVEPC();
+        Value out;
+        bool ok = Get(obj, key, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_PREPCALLK: {
+        SAVEPC();
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        Value out;
+        if (obj.type == OT_INSTANCE && key.type == OT_STRING) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            out = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            stack[size_t(sp)] = std::move(obj);
+            obj = std::move(out);
+            ++sp;
+            break;
+          }
+        }
+        bool ok = Get(obj, key, out, true);
+        RELOAD();
+        THROW_IF(!ok);
+        Value member;
+        if (obj.type == OT_CLASS && obj.As<Class>()->Get(key, member)) stack[size_t(sp)] = base[0];
+        else stack[size_t(sp)] = obj;
+        ++sp;
+        TOP(2) = std::move(out);
+        break;
+      }
+      case OP_LOADLOCAL2:
+        stack[size_t(sp)] = base[in.a];
+        stack[size_t(sp + 1)] = base[in.arg];
+        sp += 2;
+        break;
+      case OP_INCLOCALPOP: {
+        Value& v = base[in.arg >> 1];
+        int32_t d = (in.arg & 1) ? 1 : -1;
+        if (v.type == OT_INTEGER) {
+          v.i = int32_t(uint32_t(v.i) + uint32_t(d));
+          break;
+        }
+        SAVEPC();
+        Value old = v, out;
+        bool ok = Arith(OP_ADD, old, Value::Int(d), out);
+        RELOAD();
+        THROW_IF(!ok);
+        base[in.arg >> 1] = std::move(out);
+        break;
+      }
+      case OP_JCMP: {
+        Value& a = TOP(2);
+        const Value& b = TOP(1);
+        bool r;
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
+          switch (in.a) {
+            case OP_EQ: r = a.i == b.i; break;
+            case OP_NE: r = a.i != b.i; break;
+            case OP_LT: r = a.i < b.i; break;
+            case OP_LE: r = a.i <= b.i; break;
+            case OP_GT: r = a.i > b.i; break;
+            default: r = a.i >= b.i; break;
+          }
+        } else if (in.a == OP_EQ || in.a == OP_NE) {
+          r = Equal(a, b) == (in.a == OP_EQ);
+        } else {
+          SAVEPC();
+          int c;
+          bool ok = Compare(a, b, c);
+          RELOAD();
+          THROW_IF(!ok);
+          if (c == 2) r = false;
+          else switch (in.a) {
+            case OP_LT: r = c < 0; break;
+            case OP_LE: r = c <= 0; break;
+            case OP_GT: r = c > 0; break;
+            default: r = c >= 0; break;
+          }
+        }
+        Pop(2);
+        if (!r) pc += in.arg;
+        break;
+      }
       case OP_SET: {
         SAVEPC();
         bool ok = Set(TOP(3), TOP(2), TOP(1));
@@ -437,6 +564,22 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_CALL: {
         SAVEPC();
         int32_t funcslot = sp - in.arg - 2;
+        const Value& fv = stack[size_t(funcslot)];
+        if (fv.type == OT_CLOSURE) {
+          Closure* c = fv.As<Closure>();
+          FuncProto* p = c->Proto();
+          if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
+              funcslot + 1 + p->stacksize + 8 <= stackcap) {
+            frames.emplace_back();
+            Frame& nf = frames.back();
+            nf.func = c;
+            nf.closure = c;
+            nf.pc = p->code.data();
+            nf.base = funcslot + 1;
+            RELOAD();
+            break;
+          }
+        }
         bool done;
         if (!StartCall(funcslot, in.arg, done)) {
           while (sp > funcslot) stack[size_t(--sp)].SetNull();
