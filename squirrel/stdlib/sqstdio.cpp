@@ -6,6 +6,7 @@
 
 #include "registration.h"
 #include "sqstdstream.h"
+#include "system_path.h"
 #include "utf8.h"
 
 namespace sqstd {
@@ -53,7 +54,7 @@ private:
 };
 
 FILE* OpenFile(const SQChar* name, const SQChar* mode) {
-    return std::fopen(ToUtf8(name).c_str(), ToUtf8(mode).c_str());
+    return std::fopen(ToSystemPath(name).c_str(), ToUtf8(mode).c_str());
 }
 
 FileStream* GetFileStream(HSQUIRRELVM v, SQInteger idx) {
@@ -269,7 +270,7 @@ SQRESULT sqstd_writeclosuretofile(HSQUIRRELVM v, const SQChar* filename) {
     SQRESULT result = sq_writeclosure(v, WriteToFile, file);
     if (std::fclose(file) != 0 && SQ_SUCCEEDED(result)) result = sq_throwerror(v, u"io error");
     // A half-written file would later load as corrupt code.
-    if (SQ_FAILED(result)) std::remove(ToUtf8(filename).c_str());
+    if (SQ_FAILED(result)) std::remove(ToSystemPath(filename).c_str());
     return result;
 }
 

@@ -128,6 +128,18 @@ TEST_F(StdlibScript, FileNamesReachTheFileSystemAsUtf8) {
     EXPECT_EQ(in.get(), 'A');
 }
 
+TEST_F(StdlibScript, BackslashesInFileNamesSeparateDirectories) {
+    fs::create_directory("sub");
+    EXPECT_TRUE(vm_.Run(uR"(
+local f = file("sub\\a.tmp", "wb"); f.writen(66, 'b'); f.close();
+rename("sub\\a.tmp", "sub\\b.tmp");
+)"));
+    std::ifstream in("sub/b.tmp", std::ios::binary);
+    EXPECT_EQ(in.get(), 'B');
+    EXPECT_EQ(Output(u"remove(\"sub\\\\b.tmp\"); print(\"removed\");"), "removed");
+    EXPECT_FALSE(fs::exists("sub/b.tmp"));
+}
+
 TEST_F(StdlibScript, ScriptFilesAreDecodedByTheirByteOrderMark) {
     WriteBytes("le.nut", std::string("\xff\xfe" "r\0e\0t\0u\0r\0n\0 \0\"\0\x42\x30\"\0", 22));
     WriteBytes("be.nut", std::string("\xfe\xff\0r\0e\0t\0u\0r\0n\0 \0\"\x30\x42\0\"", 22));
