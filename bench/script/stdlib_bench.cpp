@@ -52,7 +52,7 @@ double RunLua(const std::string& path) {
 }  // namespace
 
 int main() {
-    const char* names[] = {"format_mixed", "regexp_search", "blob_ints"};
+    const char* names[] = {"format_mixed", "regexp_search", "regexp_words", "blob_ints"};
     std::printf("%-14s %12s %12s %8s\n", "benchmark", "squirrel ms", "lua 5.4 ms", "ratio");
     for (const char* name : names) {
         const std::string base = std::string(VELL_BENCH_SCRIPT_DIR) + "/" + name;

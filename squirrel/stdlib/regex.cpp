@@ -512,7 +512,14 @@ void Regex::Prepare(size_t length) {
     const size_t bits = program_->code.size() * visitedWidth_;
     memo_ = !program_->counted && bits <= kMaxVisitedBits;
     if (memo_) {
-        visited_.assign((bits + 63) / 64, 0);
+        // Searches that explore little clear little: only the words they set.
+        const size_t words = (bits + 63) / 64;
+        if (visited_.size() < words) {
+            visited_.assign(words, 0);
+        } else {
+            for (size_t w : dirty_) visited_[w] = 0;
+        }
+        dirty_.clear();
         runBegin_.assign(program_->code.size(), -1);
         runEnd_.assign(program_->code.size(), -1);
     }
@@ -521,8 +528,10 @@ void Regex::Prepare(size_t length) {
 bool Regex::Visit(int32_t pc, int32_t pos) {
     const size_t bit = static_cast<size_t>(pc) * visitedWidth_ + static_cast<size_t>(pos);
     const uint64_t mask = uint64_t{1} << (bit % 64);
-    const bool seen = visited_[bit / 64] & mask;
-    visited_[bit / 64] |= mask;
+    uint64_t& word = visited_[bit / 64];
+    const bool seen = word & mask;
+    if (!word) dirty_.push_back(bit / 64);
+    word |= mask;
     return seen;
 }
 

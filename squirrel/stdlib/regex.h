@@ -58,6 +58,7 @@ private:
     // States (instruction, position) already explored; a state that failed
     // once fails again, which keeps matching polynomial.
     std::vector<uint64_t> visited_;
+    std::vector<size_t> dirty_;  // words of visited_ set since the last clearing
     size_t visitedWidth_ = 0;
     bool memo_ = false;
     // The last run of each greedy single-unit repeat, to skip runs inside it.
