@@ -109,6 +109,21 @@ print(c[0] + " " + b[0] + " " + c.len() + "\n");
               "io error\n2\nno data left to read\nindex\ncannot create blob with negative size\n255 0 2\n");
 }
 
+TEST_F(StdlibScript, BitCastsAndByteSwaps) {
+    EXPECT_EQ(Output(uR"(
+print(format("%x %x %x ", castf2i(1.0), swap4(0x11223344), swap2(0xABCD)));
+print(casti2f(0x40490fdb) + " " + swapfloat(swapfloat(2.5)) + " " + castf2i(swapfloat(1.0)) + "\n");
+local b = blob();
+b.writen(0x11223344, 'i');
+b.writen(0x5566, 'w');
+b.swap2();
+print(format("%02x%02x%02x%02x%02x%02x ", b[0], b[1], b[2], b[3], b[4], b[5]));
+b.swap4();
+print(format("%02x%02x%02x%02x%02x%02x\n", b[0], b[1], b[2], b[3], b[4], b[5]));
+)"),
+              "3f800000 44332211 cdab 3.14159 2.5 32831\n334411225566 221144335566\n");
+}
+
 TEST_F(StdlibScript, MissingAndClosedFilesAreScriptErrors) {
     EXPECT_EQ(Output(uR"(
 try { file("missing.tmp", "rb"); } catch (e) { print(e + "\n"); }
