@@ -315,6 +315,41 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         TOP(2) = std::move(out);
         break;
       }
+      case OP_LOADLOCALI:
+        PushCopy(stack[size_t(sp)], base[in.a]);
+        stack[size_t(sp + 1)].SetInt(in.arg);
+        sp += 2;
+        break;
+      case OP_ARITHI: {
+        Value& a = TOP(1);
+        if (a.type == OT_INTEGER) {
+          uint32_t x = uint32_t(a.i), y = uint32_t(in.arg);
+          bool done = true;
+          switch (in.a) {
+            case OP_ADD: a.i = int32_t(x + y); break;
+            case OP_SUB: a.i = int32_t(x - y); break;
+            case OP_MUL: a.i = int32_t(x * y); break;
+            case OP_BAND: a.i = int32_t(x & y); break;
+            case OP_BOR: a.i = int32_t(x | y); break;
+            case OP_BXOR: a.i = int32_t(x ^ y); break;
+            case OP_SHL: a.i = int32_t(x << (y & 31)); break;
+            case OP_SHR: a.i = a.i >> (y & 31); break;
+            case OP_USHR: a.i = int32_t(x >> (y & 31)); break;
+            default:
+              if (in.arg > 0) a.i = in.a == OP_DIV ? a.i / in.arg : a.i % in.arg;
+              else done = false;
+          }
+          if (done) break;
+        }
+        SAVEPC();
+        Value lhs = a, out;
+        Value rhs = Value::Int(in.arg);
+        bool ok = in.a <= OP_MOD ? Arith(OpCode(in.a), lhs, rhs, out) : BitOp(this, OpCode(in.a), lhs, rhs, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
       case OP_LOADLOCAL2:
         PushCopy(stack[size_t(sp)], base[in.a]);
         PushCopy(stack[size_t(sp + 1)], base[in.arg]);
