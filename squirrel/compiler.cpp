@@ -166,6 +166,31 @@ class Compiler {
           return true;
         }
         return false;
+      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+      case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+        if (prev.op == OP_LOADINT) {
+          prev.op = OP_ARITHI;
+          prev.a = uint16_t(op);
+          return true;
+        }
+        if (prev.op == OP_LOADLOCALI) {
+          // local OP immediate reads better as load + arithmetic with the immediate
+          int32_t imm = prev.arg;
+          prev.op = OP_LOADLOCAL;
+          prev.arg = prev.a;
+          prev.a = 0;
+          p->code.push_back(Instr{uint16_t(OP_ARITHI), uint16_t(op), imm});
+          return true;
+        }
+        return false;
+      case OP_LOADINT:
+        if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
+          prev.op = OP_LOADLOCALI;
+          prev.a = uint16_t(prev.arg);
+          prev.arg = arg;
+          return true;
+        }
+        return false;
       case OP_LOADLOCAL:
         if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
           prev.op = OP_LOADLOCAL2;
