@@ -88,10 +88,11 @@ SQInteger Constructor(HSQUIRRELVM v) {
     return 0;
 }
 
+// Closing a closed file does nothing.
 SQInteger Close(HSQUIRRELVM v) {
-    FileStream* self = GetFileStream(v, 1);
-    if (!self) return SQ_ERROR;
-    self->Close();
+    SQUserPointer p = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &p, FileTag()))) return SQ_ERROR;
+    if (p) static_cast<FileStream*>(p)->Close();
     return 0;
 }
 

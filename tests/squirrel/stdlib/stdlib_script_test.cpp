@@ -131,6 +131,7 @@ try { dofile("missing.tmp"); } catch (e) { print(e + "\n"); }
 try { loadfile("missing.tmp"); } catch (e) { print(e + "\n"); }
 local f = file("closed.tmp", "wb");
 f.close();
+f.close();
 try { f.writen(1, 'b'); } catch (e) { print(e + "\n"); }
 try { rename("missing.tmp", "other.tmp"); } catch (e) { print(e + "\n"); }
 )"),
