@@ -757,6 +757,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
       fr.vargs = std::move(vargs);
       frames.push_back(std::move(fr));
       native_done = false;
+      if (debughook.type != OT_NULL) CallDebugHook('c', p->source, p->LineAt(0), p->name);
       return true;
     }
     case OT_NATIVECLOSURE: {
