@@ -182,6 +182,7 @@ void RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t
 }
 
 void RegisterBaseLib(VM* vm) {
+  if (vm->root.type != OT_TABLE) return;
   Table* root = vm->root.As<Table>();
   struct Entry {
     const char* name;

@@ -1032,6 +1032,8 @@ class Compiler {
 
   void Statement() {
     Guard g(this);
+    // With debug info, each statement reports its line to the debug hook.
+    if (ss_->debuginfo && lex_.token != '{') Emit(OP_LINE, lex_.line, 0);
     switch (lex_.token) {
       case ';': Lex(); return;
       case '{': Block(); return;

@@ -632,6 +632,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         if (TOP(1).Truthy()) pc += in.arg;
         break;
       case OP_EQJ: break;
+      case OP_LINE:
+        if (debughook.type != OT_NULL) {
+          SAVEPC();
+          FuncProto* p = f->closure->Proto();
+          CallDebugHook('l', p->source, in.arg, p->name);
+          RELOAD();
+        }
+        break;
       case OP_PREPCALL: {
         SAVEPC();
         Value out;
@@ -648,7 +656,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         SAVEPC();
         int32_t funcslot = sp - in.arg - 2;
         const Value& fv = stack[size_t(funcslot)];
-        if (fv.type == OT_CLOSURE) {
+        if (fv.type == OT_CLOSURE && debughook.type == OT_NULL) {
           Closure* c = fv.As<Closure>();
           FuncProto* p = c->Proto();
           if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
@@ -725,6 +733,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_RETURNNULL: {
         Value result;
         if (in.op == OP_RETURN) result = std::move(TOP(1));
+        if (debughook.type != OT_NULL) {
+          SAVEPC();
+          FuncProto* p = f->closure->Proto();
+          CallDebugHook('r', p->source, Line(*f), p->name);
+          RELOAD();
+        }
         int32_t retslot = f->base - 1;
         while (sp > f->base) stack[size_t(--sp)].SetNull();
         stack[size_t(retslot)] = std::move(result);

@@ -15,6 +15,14 @@ constexpr int32_t kMaxStack = 1 << 21;
 // Room above the script limit for natives pushing their results.
 constexpr int32_t kStackReserve = kMaxStack + (1 << 16);
 constexpr int32_t kMaxNativeDepth = 200;
+// Nested interpreter loops (natives calling scripts, metamethods, generators)
+// share the C stack across every VM of this thread.
+thread_local int32_t g_nesting = 0;
+
+struct NestGuard {
+  NestGuard() { ++g_nesting; }
+  ~NestGuard() { --g_nesting; }
+};
 }  // namespace
 
 VM* ToVM(HSQUIRRELVM v) { return reinterpret_cast<VM*>(v); }
@@ -475,6 +483,9 @@ bool VM::Arith(OpCode op, const Value& a, const Value& b, Value& out) {
   if (op == OP_ADD && (a.type == OT_STRING || b.type == OT_STRING)) {
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
+    if (size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len) > (size_t(1) << 28)) {
+      return Throw(u"not enough memory");
+    }
     std::u16string r(sa.As<String>()->View());
     r += sb.As<String>()->View();
     out = Str(r);
@@ -645,7 +656,7 @@ bool VM::CallNative(NativeClosure* nc, int32_t funcslot, int32_t nargs, bool& su
       return ThrowF("parameter %d has an invalid type '%s' ; expected: '%s'", int(i), TypeName(a.type), exp.c_str());
     }
   }
-  if (nativedepth >= kMaxNativeDepth) return Throw(u"Native stack overflow");
+  if (nativedepth >= kMaxNativeDepth || g_nesting >= kMaxNativeDepth) return Throw(u"Native stack overflow");
   if (nc->env.type == OT_WEAKREF) stack[funcslot + 1] = ClosureEnv(Value(nc));
   Reserve(int32_t(nc->outers.size()) + 20);
   for (Value& o : nc->outers) stack[sp++] = o;
@@ -654,7 +665,14 @@ bool VM::CallNative(NativeClosure* nc, int32_t funcslot, int32_t nargs, bool& su
   fr.base = funcslot + 1;
   frames.push_back(std::move(fr));
   ++nativedepth;
-  SQInteger r = nc->fn(reinterpret_cast<HSQUIRRELVM>(this));
+  SQInteger r;
+  try {
+    NestGuard guard;
+    r = nc->fn(reinterpret_cast<HSQUIRRELVM>(this));
+  } catch (const std::bad_alloc&) {
+    r = SQ_ERROR;
+    lasterror = Str("not enough memory");
+  }
   --nativedepth;
   frames.pop_back();
   if (r < 0) {
@@ -739,6 +757,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
       fr.vargs = std::move(vargs);
       frames.push_back(std::move(fr));
       native_done = false;
+      if (debughook.type != OT_NULL) CallDebugHook('c', p->source, p->LineAt(0), p->name);
       return true;
     }
     case OT_NATIVECLOSURE: {
@@ -783,6 +802,12 @@ bool VM::Call(int32_t funcslot, int32_t nargs, bool raiseerror) {
   if (done) return true;
   frames.back().boundary = true;
   (void)nframes;
+  if (g_nesting >= kMaxNativeDepth) {
+    frames.pop_back();
+    while (sp > funcslot) stack[--sp].SetNull();
+    return Throw(u"Native stack overflow");
+  }
+  NestGuard guard;
   return Execute(int32_t(frames.size()) - 1, raiseerror);
 }
 
@@ -813,6 +838,13 @@ bool VM::Resume(Generator* g, Value& out) {
   g->traps.clear();
   frames.push_back(std::move(fr));
   g->state = GEN_RUNNING;
+  if (g_nesting >= kMaxNativeDepth) {
+    g->state = GEN_DEAD;
+    frames.pop_back();
+    while (sp > slot) stack[--sp].SetNull();
+    return Throw(u"Native stack overflow");
+  }
+  NestGuard guard;
   if (!Execute(fi, false)) {
     g->state = GEN_DEAD;
     return false;

@@ -221,3 +221,18 @@ TEST_F(Vm, CompilerRejectsArbitraryBytesWithoutCrashing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vm, DebugHookSeesCallsReturnsAndLinesOfDebugCompiledCode) {
+  sq_enabledebuginfo(v, SQTrue);
+  Compile(u"function f() {\n  local a = 1;\n  return a;\n}\n"
+          u"setdebughook(function(t, src, line, name) { print(t.tochar() + line + name + \" \"); });\n"
+          u"f();\nsetdebughook(null);");
+  sq_pushroottable(v);
+  ASSERT_EQ(sq_call(v, 1, SQFalse, SQFalse), SQ_OK);
+  sq_pop(v, 1);
+  EXPECT_EQ(g_printed, u"l6main c1f l2f l3f r3f l7main ");
+}
+
+}  // namespace
