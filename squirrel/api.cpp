@@ -620,7 +620,8 @@ SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
     if (key.IsNull()) return Fail(vm, "null is not a valid key");
     bool ok = vm->NewSlot(o, key, val, bstatic != 0);
     vm->Pop(2);
-    return ok ? SQ_OK : SQ_ERROR;
+    // a locked class ignores the new member without failing
+    return ok || o.type == OT_CLASS ? SQ_OK : SQ_ERROR;
   }
   vm->Pop(2);
   return SQ_OK;

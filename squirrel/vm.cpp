@@ -783,7 +783,8 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         ++sp;
         stack[funcslot] = meta;
         stack[funcslot + 1] = self;
-        return Call(funcslot, nargs + 1, false);
+        if (Call(funcslot, nargs + 1, false)) return true;
+        return ThrowF("attempt to call '%s'", TypeName(self.type));
       }
       [[fallthrough]];
     }
