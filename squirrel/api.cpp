@@ -68,8 +68,6 @@ bool ParseTypeMask(const SQChar* mask, std::vector<int32_t>& out) {
   return !joining;
 }
 
-VM* NewVM(SharedState* ss, VM* friendvm);
-
 }  // namespace sq
 
 // ---- VM ----
