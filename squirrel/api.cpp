@@ -68,8 +68,6 @@ bool ParseTypeMask(const SQChar* mask, std::vector<int32_t>& out) {
   return !joining;
 }
 
-VM* NewVM(SharedState* ss, VM* friendvm);
-
 }  // namespace sq
 
 // ---- VM ----
@@ -620,7 +618,8 @@ SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
     if (key.IsNull()) return Fail(vm, "null is not a valid key");
     bool ok = vm->NewSlot(o, key, val, bstatic != 0);
     vm->Pop(2);
-    return ok ? SQ_OK : SQ_ERROR;
+    // a locked class ignores the new member without failing
+    return ok || o.type == OT_CLASS ? SQ_OK : SQ_ERROR;
   }
   vm->Pop(2);
   return SQ_OK;

@@ -55,21 +55,16 @@ SQInteger base_getroottable(HSQUIRRELVM v) {
   return 1;
 }
 SQInteger base_setroottable(HSQUIRRELVM v) {
-  VM* vm = ToVM(v);
-  Value t = vm->At(2);
-  Value old = vm->root;
-  vm->root = t;
-  (void)old;
-  return 0;
+  sq_push(v, 2);
+  return SQ_FAILED(sq_setroottable(v)) ? SQ_ERROR : 0;
 }
 SQInteger base_getconsttable(HSQUIRRELVM v) {
   sq_pushconsttable(v);
   return 1;
 }
 SQInteger base_setconsttable(HSQUIRRELVM v) {
-  VM* vm = ToVM(v);
-  vm->ss->consttable = vm->At(2);
-  return 0;
+  sq_push(v, 2);
+  return SQ_FAILED(sq_setconsttable(v)) ? SQ_ERROR : 0;
 }
 
 SQInteger base_newthread(HSQUIRRELVM v) {

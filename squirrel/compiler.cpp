@@ -67,13 +67,7 @@ class Compiler {
     AddLocal(Str(u"this"));
     fs.depth = 1;
     Lex();
-    while (lex_.token != TK_EOF) {
-      Statement();
-      if (lex_.token != TK_EOF && lex_.token != '}' && lex_.prevline == lex_.line && !lastWasBlockEnd_ &&
-          lex_.token != ';') {
-        // statements on one line need a separator
-      }
-    }
+    while (lex_.token != TK_EOF) Statement();
     Emit(OP_RETURNNULL, 0, 0);
     return CloseFunction();
   }
@@ -85,7 +79,6 @@ class Compiler {
   Value source_;
   FuncState* fs_ = nullptr;
   int nesting_ = 0;
-  bool lastWasBlockEnd_ = false;
 
   struct Guard {
     Compiler* c;
@@ -607,7 +600,7 @@ class Compiler {
     e.kind = E_VALUE;
   }
 
-  void CallArgs(int32_t base) {
+  void CallArgs() {
     int32_t nargs = 0;
     Lex();
     while (lex_.token != ')') {
@@ -619,7 +612,6 @@ class Compiler {
       }
     }
     Lex();
-    (void)base;
     Emit(OP_CALL, nargs, -(nargs + 1));
   }
 
@@ -661,7 +653,7 @@ class Compiler {
               Discharge(e);
               Emit(OP_PUSHTHIS, 0, 1);
           }
-          CallArgs(0);
+          CallArgs();
           e.kind = E_VALUE;
           break;
         }
@@ -841,15 +833,8 @@ class Compiler {
     p->paramnames.push_back(Str(u"this"));
     AddLocal(Str(u"this"));
     fs.depth = 1;
-    std::vector<std::pair<int32_t, int32_t>> defaultcode;
-    // Default values are evaluated in the enclosing function when the closure is made;
-    // compile them there after the signature, so keep their source positions by re-parsing.
-    std::vector<Value> defaults;
-    struct Pending {
-      size_t start;
-    };
+    // Default values are evaluated in the enclosing function when the closure is made.
     int32_t ndefaults = 0;
-    std::vector<Instr> defcode;
     while (lex_.token != ')') {
       if (lex_.token == TK_VARPARAMS) {
         if (ndefaults > 0) Error(u"function with default parameters cannot have variable number of parameters");
@@ -865,7 +850,6 @@ class Compiler {
       ++p->nparams;
       if (lex_.token == '=') {
         Lex();
-        // evaluate the default in the parent function
         fs_ = parent;
         ExprValue();
         fs_ = &fs;
@@ -1080,12 +1064,9 @@ class Compiler {
         }
         if (!loop) Error(isbreak ? u"'break' has to be in a loop block" : u"'continue' has to be in a loop block");
         for (int32_t t = fs_->traps; t > loop->traps; --t) Emit(OP_POPTRAP, 0, 0);
-        int32_t saved = fs_->depth;
         if (fs_->depth > loop->depth) Emit(OP_POPN, fs_->depth - loop->depth, 0);
         int32_t j = EmitJump(OP_JMP, 0);
-        fs_->depth = saved;
-        Loop* l2 = loop;
-        (isbreak ? l2->breaks : l2->continues).push_back(j);
+        (isbreak ? loop->breaks : loop->continues).push_back(j);
         ExpectEndOfStatement();
         return;
       }
@@ -1224,7 +1205,6 @@ class Compiler {
     fs_->locals.push_back(LocalVar{Str(haskey ? k : u"@@INDEX"), creg + 2, Pc()});
     fs_->locals.push_back(LocalVar{Str(v), creg + 3, Pc()});
     fs_->locals.push_back(LocalVar{Str(u"@ITERATOR@"), creg + 1, Pc()});
-    Emit(OP_PREPFOREACH, creg, 0);
     int32_t top = Label();
     Emit(OP_FOREACH, creg, 0);
     int32_t jexit = EmitJump(OP_JMP, 0);
@@ -1357,7 +1337,6 @@ class Compiler {
     Lex();
     int32_t trap = EmitJump(OP_PUSHTRAP, 0);
     ++fs_->traps;
-    for (Loop& l : fs_->loops) (void)l;
     ScopedStatement();
     --fs_->traps;
     Emit(OP_POPTRAP, 0, 0);

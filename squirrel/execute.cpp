@@ -437,8 +437,6 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         stack[size_t(sp + 1)] = TOP(1);
         sp += 2;
         break;
-      case OP_SWAP: std::swap(TOP(1), TOP(2)); break;
-      case OP_ROT3: break;
       case OP_POP: stack[size_t(--sp)].SetNull(); break;
       case OP_POPN: Pop(in.arg); break;
       case OP_ADD:
@@ -631,7 +629,6 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_ORJ:
         if (TOP(1).Truthy()) pc += in.arg;
         break;
-      case OP_EQJ: break;
       case OP_LINE:
         if (debughook.type != OT_NULL) {
           SAVEPC();
@@ -817,7 +814,6 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         Pop(n);
         break;
       }
-      case OP_PREPFOREACH: break;
       case OP_FOREACH: {
         SAVEPC();
         bool done;

@@ -762,15 +762,9 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
     }
     case OT_NATIVECLOSURE: {
       bool suspended;
-      Value keep = f;
-      if (!CallNative(keep.As<NativeClosure>(), funcslot, nargs, suspended)) return false;
-      if (suspended) return true;
-      return true;
+      return CallNative(f.As<NativeClosure>(), funcslot, nargs, suspended);
     }
-    case OT_CLASS: {
-      Value keep = f;
-      return Construct(keep.As<Class>(), funcslot, nargs);
-    }
+    case OT_CLASS: return Construct(f.As<Class>(), funcslot, nargs);
     case OT_INSTANCE:
     case OT_TABLE:
     case OT_USERDATA: {
@@ -783,7 +777,8 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         ++sp;
         stack[funcslot] = meta;
         stack[funcslot + 1] = self;
-        return Call(funcslot, nargs + 1, false);
+        if (Call(funcslot, nargs + 1, false)) return true;
+        return ThrowF("attempt to call '%s'", TypeName(self.type));
       }
       [[fallthrough]];
     }
@@ -794,14 +789,12 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
 
 bool VM::Call(int32_t funcslot, int32_t nargs, bool raiseerror) {
   bool done;
-  size_t nframes = frames.size();
   if (!StartCall(funcslot, nargs, done)) {
     while (sp > funcslot) stack[--sp].SetNull();
     return false;
   }
   if (done) return true;
   frames.back().boundary = true;
-  (void)nframes;
   if (g_nesting >= kMaxNativeDepth) {
     frames.pop_back();
     while (sp > funcslot) stack[--sp].SetNull();

@@ -1,7 +1,6 @@
 // Times each benchmark script in our engine against the same program in Lua 5.4.
 #include <squirrel/squirrel.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +8,19 @@
 #include <iterator>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 void Quiet(HSQUIRRELVM, const SQChar*, ...) {}
+
+// CPU time rather than wall time: the machine is shared, and both engines run
+// single-threaded.
+double CpuSeconds(int who) {
+  rusage u;
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -21,7 +30,7 @@ double RunOurs(const std::string& path) {
   std::u16string src = Widen(text);
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, Quiet);
-  auto start = std::chrono::steady_clock::now();
+  double start = CpuSeconds(RUSAGE_SELF);
   if (SQ_FAILED(sq_compilebuffer(v, src.c_str(), SQInteger(src.size()), u"bench", SQFalse))) {
     std::fprintf(stderr, "compile error in %s\n", path.c_str());
     std::exit(1);
@@ -31,19 +40,19 @@ double RunOurs(const std::string& path) {
     std::fprintf(stderr, "runtime error in %s\n", path.c_str());
     std::exit(1);
   }
-  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double t = CpuSeconds(RUSAGE_SELF) - start;
   sq_close(v);
   return t;
 }
 
 double RunLua(const std::string& path) {
   std::string cmd = "lua5.4 " + path + " > /dev/null";
-  auto start = std::chrono::steady_clock::now();
+  double start = CpuSeconds(RUSAGE_CHILDREN);
   if (std::system(cmd.c_str()) != 0) {
     std::fprintf(stderr, "lua5.4 failed on %s\n", path.c_str());
     std::exit(1);
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSeconds(RUSAGE_CHILDREN) - start;
 }
 
 }  // namespace
@@ -56,9 +65,9 @@ int main(int argc, char** argv) {
   double worst = 0;
   std::printf("%-12s %10s %10s %8s\n", "benchmark", "ours (s)", "lua (s)", "ratio");
   for (const char* name : names) {
-    // best of three runs of each, to damp scheduling noise
+    // best of five runs of each, to damp scheduling noise
     double ours = 1e9, lua = 1e9;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 5; ++r) {
       ours = std::min(ours, RunOurs(dir + "/" + name + ".nut"));
       lua = std::min(lua, RunLua(dir + "/" + name + ".lua"));
     }
