@@ -12,22 +12,19 @@ constexpr uint32_t kReaderChunk = 256;
 
 }  // namespace
 
+// Reads 2048-byte chunks straight into a doubling buffer, then trims it to
+// the bytes read; any short read ends the loop.
 IBuffer* CreateBufferFromStream(IInputStream* stream) {
     if (!stream) return nullptr;
     Ref<IBuffer> buffer = Ref<IBuffer>::Adopt(CreateBuffer());
-    uint8_t chunk[kStreamChunk];
     uint32_t total = 0;
     uint32_t n;
     do {
-        n = stream->Read(chunk, kStreamChunk);
-        if (n == 0) break;
-        if (buffer->GetSize() - total < n) {
-            // Doubling keeps whole-file loading linear; the final trim gives
-            // the exact size.
+        if (buffer->GetSize() - total < kStreamChunk) {
             const uint32_t size = buffer->GetSize();
-            if (!buffer->Grow(size == 0 ? n : size)) return nullptr;
+            if (!buffer->Grow(size == 0 ? kStreamChunk : size)) return nullptr;
         }
-        std::memcpy(buffer->GetPointer(total), chunk, n);
+        n = stream->Read(buffer->GetPointer(total), kStreamChunk);
         total += n;
     } while (n == kStreamChunk);
     if (buffer->GetSize() != total && !buffer->Resize(total)) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/file/path.h"
@@ -29,6 +30,10 @@ public:
             Close();
             return false;
         }
+        // Whole files are loaded in small chunks; a large stdio buffer keeps
+        // the system calls few.
+        if (!ioBuffer_) ioBuffer_ = std::make_unique<char[]>(kIoBufferSize);
+        setvbuf(file_, ioBuffer_.get(), _IOFBF, kIoBufferSize);
         return true;
     }
 
@@ -58,6 +63,10 @@ public:
 
 protected:
     FILE* file_ = nullptr;
+
+private:
+    static constexpr size_t kIoBufferSize = 64 * 1024;
+    std::unique_ptr<char[]> ioBuffer_;
 };
 
 class FileInputStream : public FileStream<IRandomAccessInputStream> {

@@ -1,0 +1,93 @@
+#include "core/document/xml_node.h"
+
+namespace vell {
+namespace {
+
+// The first item whose name equals `name` code unit by code unit.
+template <class T>
+T* FindByName(const RefList<T>& list, const char16_t* name) {
+    if (!name) return nullptr;
+    const std::u16string_view wanted(name);
+    for (const Ref<T>& item : list.Items()) {
+        if (wanted == item->GetName()) return item.Get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+IXmlNode* XmlNode::GetChild(const char16_t* name) { return FindByName(children_, name); }
+
+IXmlAttribute* XmlNode::GetAttribute(const char16_t* name) { return FindByName(attributes_, name); }
+
+IXmlNodeList* XmlNode::GetChildren() {
+    auto* list = new XmlNodeList();
+    for (const Ref<IXmlNode>& child : children_.Items()) list->Add(child.Get());
+    return list;
+}
+
+IXmlNodeList* XmlNode::GetChildren(const char16_t* name) {
+    auto* list = new XmlNodeList();
+    if (!name) return list;
+    const std::u16string_view wanted(name);
+    for (const Ref<IXmlNode>& child : children_.Items()) {
+        if (wanted == child->GetName()) list->Add(child.Get());
+    }
+    return list;
+}
+
+IXmlNode* CreateXmlNode(const char16_t* name) {
+    auto* node = new XmlNode();
+    if (name) node->SetName(name);
+    return node;
+}
+
+IXmlNode* CreateXmlNodeInt(const char16_t* name, int32_t value) {
+    IXmlNode* node = CreateXmlNode(name);
+    node->SetInt(value);
+    return node;
+}
+
+IXmlNode* CreateXmlNodeFloat(const char16_t* name, double value) {
+    IXmlNode* node = CreateXmlNode(name);
+    node->SetFloat(value);
+    return node;
+}
+
+IXmlNode* CreateXmlNodeString(const char16_t* name, const char16_t* value) {
+    IXmlNode* node = CreateXmlNode(name);
+    node->SetString(value);
+    return node;
+}
+
+namespace {
+
+IXmlAttribute* CreateXmlAttribute(const char16_t* name) {
+    auto* attribute = new XmlAttribute();
+    if (name) attribute->SetName(name);
+    return attribute;
+}
+
+}  // namespace
+
+IXmlAttribute* CreateXmlAttributeInt(const char16_t* name, int32_t value) {
+    IXmlAttribute* attribute = CreateXmlAttribute(name);
+    attribute->SetInt(value);
+    return attribute;
+}
+
+IXmlAttribute* CreateXmlAttributeFloat(const char16_t* name, double value) {
+    IXmlAttribute* attribute = CreateXmlAttribute(name);
+    attribute->SetFloat(value);
+    return attribute;
+}
+
+IXmlAttribute* CreateXmlAttributeString(const char16_t* name, const char16_t* value) {
+    IXmlAttribute* attribute = CreateXmlAttribute(name);
+    attribute->SetString(value);
+    return attribute;
+}
+
+IXmlNodeList* CreateXmlNodeList() { return new XmlNodeList(); }
+
+}  // namespace vell
