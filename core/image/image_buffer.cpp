@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -57,7 +58,10 @@ public:
         if (width <= 0 || height <= 0 || bytes == 0) return false;
         const int64_t pitch = (int64_t(width) * bytes + 3) & ~int64_t(3);
         if (pitch > std::numeric_limits<int32_t>::max()) return false;
-        pixels_.reset(new uint8_t[size_t(pitch) * size_t(height)]());
+        // calloc hands out large blocks as untouched zero pages, and reports
+        // failure as the platform's section creation did: by a false result.
+        pixels_.reset(static_cast<uint8_t*>(std::calloc(size_t(pitch), size_t(height))));
+        if (!pixels_) return false;
         lock_ = {width, height, int32_t(pitch), pixels_.get(), format};
         return true;
     }
@@ -68,7 +72,10 @@ public:
     }
 
 private:
-    std::unique_ptr<uint8_t[]> pixels_;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> pixels_;
     ImageLock lock_;
     bool locked_ = false;
 };

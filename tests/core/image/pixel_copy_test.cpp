@@ -26,7 +26,8 @@ struct ConversionCase {
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-    *os << c.from << "->" << c.to << ":" << testing::PrintToString(c.source);
+    *os << c.from << "to" << c.to << "from";
+    for (uint8_t b : c.source) *os << "_" << int(b);
 }
 
 class Conversion : public testing::TestWithParam<ConversionCase> {};
