@@ -158,6 +158,57 @@ TEST_F(GlRendererTest, FullScreenSwitchKeepsThePictureAndRestoresTheWindow) {
     image->Unlock();
 }
 
+TEST_F(GlRendererTest, CullingDropsTrianglesByTheirWindingOnScreen) {
+    const Color red{0, 0, 255, 255};
+    // Clockwise as seen on screen, with y running down.
+    const ColoredVertex clockwise[] = {{0, 0, 0, 1, red}, {20, 0, 0, 1, red}, {0, 20, 0, 1, red}};
+    const ColoredVertex counterClockwise[] = {{0, 0, 0, 1, red}, {0, 20, 0, 1, red}, {20, 0, 0, 1, red}};
+    struct Case {
+        CullMode mode;
+        const ColoredVertex* triangle;
+        bool drawn;
+    } const cases[] = {
+        {CULL_NONE, clockwise, true},         {CULL_CLOCKWISE, clockwise, false},
+        {CULL_CLOCKWISE, counterClockwise, true}, {CULL_COUNTERCLOCKWISE, clockwise, true},
+        {CULL_COUNTERCLOCKWISE, counterClockwise, false},
+    };
+    for (const Case& c : cases) {
+        renderer_->Clear(Color{});
+        ASSERT_TRUE(renderer_->SetCullMode(c.mode));
+        Draw(kColoredLayout, c.triangle, 3);
+        auto image = Screenshot();
+        ImageLock* shot = image->Lock();
+        EXPECT_EQ(PixelAt(shot, 2, 2), c.drawn ? 0xFFFF0000u : 0xFF000000u) << c.mode;
+        image->Unlock();
+    }
+}
+
+TEST_F(GlRendererTest, BlendModesCombineWithTheBackBuffer) {
+    // Half-transparent red (alpha 128) over grey 100.
+    const Color source{0, 0, 200, 128};
+    const ColoredVertex quad[] = {
+        {0, 0, 0, 1, source}, {4, 0, 0, 1, source}, {0, 4, 0, 1, source},
+        {4, 0, 0, 1, source}, {4, 4, 0, 1, source}, {0, 4, 0, 1, source},
+    };
+    struct Case {
+        BlendMode mode;
+        int red, blue;  // expected, within one step of rounding
+    } const cases[] = {
+        {BLEND_NONE, 200, 0}, {BLEND_ALPHA, 150, 50}, {BLEND_ADD, 200, 100}, {BLEND_SUBTRACT, 0, 100},
+    };
+    for (const Case& c : cases) {
+        renderer_->Clear(Color{100, 100, 100, 255});
+        ASSERT_TRUE(renderer_->SetBlendMode(c.mode));
+        Draw(kColoredLayout, quad, 6);
+        auto image = Screenshot();
+        ImageLock* shot = image->Lock();
+        const uint32_t pixel = PixelAt(shot, 1, 1);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), c.red, 1) << c.mode;
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), c.blue, 1) << c.mode;
+        image->Unlock();
+    }
+}
+
 TEST_F(GlRendererTest, TextureSizesBeyondTheDeviceAreRefused) {
     const uint32_t max = renderer_->GetDevice() ? 1u << 30 : 0;
     EXPECT_EQ(renderer_->CreateTexture(max, 1u, PIXELFORMAT_A8R8G8B8), nullptr);
