@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vell/index_buffer.h"
 #include "vell/ref.h"
 #include "vell/render_target.h"
 #include "vell/renderer.h"
@@ -207,6 +208,30 @@ TEST_F(GlRendererTest, BlendModesCombineWithTheBackBuffer) {
         EXPECT_NEAR(static_cast<int>(pixel & 0xFF), c.blue, 1) << c.mode;
         image->Unlock();
     }
+}
+
+TEST_F(GlRendererTest, IndexedDrawUsesTheBoundIndexBuffer) {
+    const Color green{0, 255, 0, 255};
+    const ColoredVertex corners[] = {{10, 10, 0, 1, green}, {30, 10, 0, 1, green}, {10, 20, 0, 1, green},
+                                     {30, 20, 0, 1, green}};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    auto vertices = Ref<IVertexBuffer>::Adopt(renderer_->CreateVertexBuffer(kColoredLayout, 4));
+    auto stream = Ref<IVertexStream>::Adopt(renderer_->CreateVertexStream());
+    auto index = Ref<IIndexBuffer>::Adopt(renderer_->CreateIndexBuffer(INDEXTYPE_16, 6));
+    ASSERT_TRUE(vertices->Append(corners, 4, 1) && vertices->Commit());
+    ASSERT_TRUE(index->Append(indices, 6, 1) && index->Commit());
+    ASSERT_TRUE(stream->SetVertexBuffer(0, vertices.Get()));
+    renderer_->Clear(Color{});
+    ASSERT_TRUE(renderer_->SetVertexStream(stream.Get()));
+    ASSERT_TRUE(renderer_->SetIndexBuffer(index.Get()));
+    ASSERT_TRUE(renderer_->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, 4, 0, 2));
+    auto image = Screenshot();
+    ImageLock* shot = image->Lock();
+    EXPECT_EQ(PixelAt(shot, 10, 10), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(shot, 29, 19), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(shot, 30, 19), 0xFF000000u);
+    EXPECT_EQ(PixelAt(shot, 29, 20), 0xFF000000u);
+    image->Unlock();
 }
 
 TEST_F(GlRendererTest, TextureSizesBeyondTheDeviceAreRefused) {
