@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -232,6 +233,26 @@ TEST_F(GlRendererTest, IndexedDrawUsesTheBoundIndexBuffer) {
     EXPECT_EQ(PixelAt(shot, 30, 19), 0xFF000000u);
     EXPECT_EQ(PixelAt(shot, 29, 20), 0xFF000000u);
     image->Unlock();
+}
+
+TEST_F(GlRendererTest, PresentScalesTheBackBufferIntoTheWindowWithBars) {
+    // 160 x 60 doubled into 320 x 240 leaves bars of 60 rows above and below.
+    renderer_.Reset();
+    renderer_ = Ref<IRenderer>::Adopt(CreateRenderer(window_, 160, 60, SCREEN_WINDOW));
+    ASSERT_TRUE(renderer_);
+    renderer_->Clear(Color{0, 0, 255, 255});
+    renderer_->Present();
+    // The window's own framebuffer, rows from the bottom; offscreen surfaces keep it after the swap.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const auto windowPixel = [](int x, int y) {
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return rgba[0] << 16 | rgba[1] << 8 | rgba[2];
+    };
+    EXPECT_EQ(windowPixel(0, 59), 0x000000);
+    EXPECT_EQ(windowPixel(0, 60), 0xFF0000);
+    EXPECT_EQ(windowPixel(319, 179), 0xFF0000);
+    EXPECT_EQ(windowPixel(319, 180), 0x000000);
 }
 
 TEST_F(GlRendererTest, TextureSizesBeyondTheDeviceAreRefused) {
