@@ -10,15 +10,23 @@ char16_t Normalised(char16_t c) { return c == u'/' ? u'\\' : c; }
 }  // namespace
 
 bool ArchivePathLess::operator()(std::u16string_view a, std::u16string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return Normalised(x) < Normalised(y); });
+    // Runs of equal units compare the same normalised; only where the raw
+    // units differ can `/` against `\` still be a match.
+    size_t at = 0;
+    for (;;) {
+        const auto [x, y] = std::mismatch(a.begin() + at, a.end(), b.begin() + at, b.end());
+        if (x == a.end() || y == b.end()) return x == a.end() && y != b.end();
+        if (Normalised(*x) != Normalised(*y)) return Normalised(*x) < Normalised(*y);
+        at = x - a.begin() + 1;
+    }
 }
 
 template <class Content>
 bool ArchiveFile::Add(const char16_t* path, Content* content) {
     if (!path || !content) return false;
     const std::u16string key = ToEnginePath(path);
-    auto at = entries_.lower_bound(key);
+    // Saved archives list their entries in order: those go straight to the end.
+    auto at = !entries_.empty() && entries_.rbegin()->first < key ? entries_.end() : entries_.lower_bound(key);
     if (at != entries_.end() && at->first == key) at = entries_.erase(at);
     byIndexValid_ = false;
     auto entry = Ref<ArchiveContentFile>::Adopt(new ArchiveContentFile());

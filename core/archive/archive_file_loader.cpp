@@ -3,6 +3,7 @@
 
 #include "core/archive/archive_file.h"
 #include "core/archive/archive_format.h"
+#include "core/archive/sized_input_stream.h"
 #include "core/document/file_forms.h"
 #include "core/object/ref_counted.h"
 #include "vell/archive.h"
@@ -42,6 +43,7 @@ IArchiveFile* ArchiveFileLoader::Load(IRandomAccessInputStream* stream) {
     if (header.magic != kArchiveMagic) return nullptr;
 
     auto archive = Ref<ArchiveFile>::Adopt(new ArchiveFile());
+    auto source = Ref<IRandomAccessInputStream>::Adopt(CreateSizedInputStream(stream, static_cast<uint32_t>(size)));
     // Only whole records that lie inside the stream are read.
     const uint64_t recordsPresent = (size - kArchiveHeaderSize) / kArchiveEntrySize;
     uint32_t remaining = static_cast<uint32_t>(std::min<uint64_t>(header.count, recordsPresent));
@@ -53,13 +55,14 @@ IArchiveFile* ArchiveFileLoader::Load(IRandomAccessInputStream* stream) {
         if (stream->Read(chunk.data(), bytes) != bytes) break;
         remaining -= records;
         for (uint32_t i = 0; i < records; ++i) {
-            ReadArchiveEntry(*reinterpret_cast<const uint8_t(*)[kArchiveEntrySize]>(chunk.data() + i * kArchiveEntrySize),
-                             record);
+            ReadArchiveEntry(
+                *reinterpret_cast<const uint8_t(*)[kArchiveEntrySize]>(chunk.data() + i * kArchiveEntrySize),
+                record);
             // In 64 bits: offsets from a broken file must not wrap into range.
             const uint64_t begin = uint64_t{header.dataOffset} + record.contentOffset;
             if (begin + record.contentSize > size) continue;
             auto window = Ref<IRandomAccessInputStream>::Adopt(
-                CreateDividedInputStream(stream, static_cast<uint32_t>(begin), record.contentSize));
+                CreateDividedInputStream(source.Get(), static_cast<uint32_t>(begin), record.contentSize));
             if (window) archive->AddFile(record.path.c_str(), window.Get());
         }
     }

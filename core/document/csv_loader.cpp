@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "core/document/file_forms.h"
@@ -88,8 +89,11 @@ public:
 
     ICsvDocument* LoadText(const char16_t* text) override {
         if (!text) return nullptr;
+        const size_t length = std::char_traits<char16_t>::length(text);
+        // Streams measure in 32 bits.
+        if (length > UINT32_MAX / 2) return nullptr;
         auto decoder = Ref<ICharsetDecoder>::Adopt(CreateUnicodeCharsetDecoder());
-        const uint32_t bytes = static_cast<uint32_t>(std::char_traits<char16_t>::length(text) * 2);
+        const uint32_t bytes = static_cast<uint32_t>(length * 2);
         auto reader = Ref<IReader>::Adopt(CreateMemoryReader(text, bytes, decoder.Get()));
         return reader ? Load(reader.Get()) : nullptr;
     }

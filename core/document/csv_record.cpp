@@ -16,7 +16,9 @@ public:
         if (index < cells_.size()) cells_.erase(cells_.begin() + index);
     }
     void Clear() override { cells_.clear(); }
-    bool SetInt(uint32_t index, int32_t value) override { return Set(index, [&](TypedValue& c) { c.SetInt(value); }); }
+    bool SetInt(uint32_t index, int32_t value) override {
+        return Set(index, [&](TypedValue& c) { c.SetInt(value); });
+    }
     bool SetFloat(uint32_t index, double value) override {
         return Set(index, [&](TypedValue& c) { c.SetFloat(value); });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
         items_.push_back(Ref<T>::Share(item));
         return true;
     }
+    void Reserve(size_t count) { items_.reserve(count); }
     // Takes over the caller's reference.
     void Adopt(T* item) { items_.push_back(Ref<T>::Adopt(item)); }
     void Remove(uint32_t index) {

@@ -51,21 +51,30 @@ double ParseRealOf(std::basic_string_view<Char> text) {
     size_t i = SkipSpace(text);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.push_back(static_cast<char>(text[i++]));
     size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) number.push_back(static_cast<char>(text[i]));
-    if (i < text.size() && text[i] == '.') {
+    uint64_t whole = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+        number.push_back(static_cast<char>(text[i]));
+        whole = whole * 10 + (text[i] - '0');
+    }
+    const bool fraction = i < text.size() && text[i] == '.';
+    if (fraction) {
         number.push_back('.');
         for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits) number.push_back(static_cast<char>(text[i]));
     }
     if (digits == 0) return 0;
+    bool exponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::string exponent = "e";
         size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent.push_back(static_cast<char>(text[j++]));
-        if (j < text.size() && IsDigit(text[j])) {
-            for (; j < text.size() && IsDigit(text[j]); ++j) exponent.push_back(static_cast<char>(text[j]));
-            number += exponent;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        exponent = j < text.size() && IsDigit(text[j]);
+        if (exponent) {
+            number.push_back('e');
+            for (j = i + 1; j < text.size() && !IsDigit(text[j]); ++j) number.push_back(static_cast<char>(text[j]));
+            for (; j < text.size() && IsDigit(text[j]); ++j) number.push_back(static_cast<char>(text[j]));
         }
     }
+    // Whole numbers below 2^53 are exact as doubles: no rounding to ask for.
+    if (!fraction && !exponent && digits <= 15) return number[0] == '-' ? -static_cast<double>(whole) : whole;
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     return strtod_l(number.c_str(), nullptr, cLocale);
 }

@@ -56,17 +56,22 @@ void AppendUnitAsUtf8(char16_t c, std::string& out) {
 
 XmlEncoding DetectXmlEncoding(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return XmlEncoding::kUtf8;
-    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, std::string_view("<\0?\0", 4))) return XmlEncoding::kUtf16LE;
-    if (StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, std::string_view("\0<\0?", 4))) return XmlEncoding::kUtf16BE;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, std::string_view("<\0?\0", 4)))
+        return XmlEncoding::kUtf16LE;
+    if (StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, std::string_view("\0<\0?", 4)))
+        return XmlEncoding::kUtf16BE;
     if (EqualsIgnoringAsciiCase(DeclaredEncoding(bytes), "UTF-8")) return XmlEncoding::kUtf8;
     return XmlEncoding::kCodePage932;
 }
 
 const char* ExpatEncodingName(XmlEncoding encoding) {
     switch (encoding) {
-    case XmlEncoding::kUtf16LE: return "UTF-16LE";
-    case XmlEncoding::kUtf16BE: return "UTF-16BE";
-    default: return "UTF-8";
+        case XmlEncoding::kUtf16LE:
+            return "UTF-16LE";
+        case XmlEncoding::kUtf16BE:
+            return "UTF-16BE";
+        default:
+            return "UTF-8";
     }
 }
 
@@ -74,12 +79,13 @@ void AppendCodePage932AsUtf8(std::string_view bytes, std::string& out) {
     const Cp932Table* table = GetCp932Table();
     out.reserve(out.size() + bytes.size());
     for (size_t i = 0; i < bytes.size();) {
+        // ASCII reads the same in both; copy its runs whole.
+        const size_t run = std::find_if(bytes.begin() + i, bytes.end(), [](char c) { return (c & 0x80) != 0; }) -
+                           (bytes.begin() + i);
+        out.append(bytes.substr(i, run));
+        i += run;
+        if (i == bytes.size()) break;
         const uint8_t byte = static_cast<uint8_t>(bytes[i]);
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-            ++i;
-            continue;
-        }
         char16_t c = Cp932Table::kNoChar;
         if (table && table->lead[byte] && i + 1 < bytes.size())
             c = table->pair[byte << 8 | static_cast<uint8_t>(bytes[i + 1])];
@@ -92,6 +98,10 @@ void AppendCodePage932AsUtf8(std::string_view bytes, std::string& out) {
         }
         AppendUnitAsUtf8(c == Cp932Table::kNoChar ? u'\uFFFD' : c, out);
     }
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
 }  // namespace vell

@@ -18,4 +18,7 @@ const char* ExpatEncodingName(XmlEncoding encoding);
 // valid character becomes U+FFFD.
 void AppendCodePage932AsUtf8(std::string_view bytes, std::string& out);
 
+// ASCII reads the same in every encoding the loader takes in 8 bits.
+bool IsAscii(std::string_view bytes);
+
 }  // namespace vell

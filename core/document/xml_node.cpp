@@ -14,6 +14,12 @@ T* FindByName(const RefList<T>& list, const char16_t* name) {
     return nullptr;
 }
 
+IXmlAttribute* CreateXmlAttribute(const char16_t* name) {
+    auto* attribute = new XmlAttribute();
+    if (name) attribute->SetName(name);
+    return attribute;
+}
+
 }  // namespace
 
 IXmlNode* XmlNode::GetChild(const char16_t* name) { return FindByName(children_, name); }
@@ -59,16 +65,6 @@ IXmlNode* CreateXmlNodeString(const char16_t* name, const char16_t* value) {
     node->SetString(value);
     return node;
 }
-
-namespace {
-
-IXmlAttribute* CreateXmlAttribute(const char16_t* name) {
-    auto* attribute = new XmlAttribute();
-    if (name) attribute->SetName(name);
-    return attribute;
-}
-
-}  // namespace
 
 IXmlAttribute* CreateXmlAttributeInt(const char16_t* name, int32_t value) {
     IXmlAttribute* attribute = CreateXmlAttribute(name);

@@ -18,12 +18,21 @@ namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// expat hands over well-formed UTF-8 only; names and values are mostly ASCII.
+std::u16string ToUtf16(const char* text) {
+    const std::string_view view(text);
+    if (IsAscii(view)) return std::u16string(view.begin(), view.end());
+    return Utf8ToUtf16(view).value_or(std::u16string());
+}
+
 // Builds the node tree from expat's callbacks. All character data goes, in
 // document order, into one shared UTF-8 text; an element's content is then
 // the range it spans, trimmed.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(XML_Parser parser) : parser_(parser) {
+    TreeBuilder(XML_Parser parser, size_t inputSize) : parser_(parser) {
+        // Character data never outgrows the document, short of entities.
+        text_->reserve(inputSize);
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &TreeBuilder::OnStart, &TreeBuilder::OnEnd);
         XML_SetCharacterDataHandler(parser, &TreeBuilder::OnText);
@@ -60,13 +69,15 @@ private:
         auto* node = new XmlNode();
         if (open_.empty()) root_ = Ref<XmlNode>::Adopt(node);
         else open_.back().node->Children().Adopt(node);
-        // expat hands over well-formed UTF-8 only.
-        node->Name() = Utf8ToUtf16(name).value_or(std::u16string());
+        node->Name() = ToUtf16(name);
+        size_t count = 0;
+        while (attributes[2 * count]) ++count;
+        node->Attributes().Reserve(count);
         for (const char** at = attributes; *at; at += 2) {
             auto* attribute = new XmlAttribute();
             node->Attributes().Adopt(attribute);
-            attribute->Name() = Utf8ToUtf16(at[0]).value_or(std::u16string());
-            attribute->Value().SetString(Utf8ToUtf16(at[1]).value_or(std::u16string()));
+            attribute->Name() = ToUtf16(at[0]);
+            attribute->Value().SetString(ToUtf16(at[1]));
         }
         open_.push_back({node, text_->size()});
     }
@@ -107,7 +118,7 @@ IXmlNode* BuildXmlTree(const void* data, size_t size) {
     std::string_view bytes(static_cast<const char*>(data), size);
     const XmlEncoding encoding = DetectXmlEncoding(bytes);
     std::string converted;
-    if (encoding == XmlEncoding::kCodePage932) {
+    if (encoding == XmlEncoding::kCodePage932 && !IsAscii(bytes)) {
         AppendCodePage932AsUtf8(bytes, converted);
         bytes = converted;
     }
@@ -116,7 +127,7 @@ IXmlNode* BuildXmlTree(const void* data, size_t size) {
     if (!parser) return nullptr;
     Ref<XmlNode> root;
     {
-        TreeBuilder builder(parser);
+        TreeBuilder builder(parser, bytes.size());
         if (Parse(parser, bytes)) root = builder.TakeRoot();
     }
     XML_ParserFree(parser);

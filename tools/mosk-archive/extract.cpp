@@ -40,11 +40,11 @@ bool MakeParents(const fs::path& root, const fs::path& relative) {
         folder /= part;
         std::error_code error;
         const fs::file_status status = fs::symlink_status(folder, error);
-        if (fs::is_symlink(status)) return Refuse("'" + folder.string() + "' is a link; not writing through it");
+        if (fs::is_symlink(status))
+            return Refuse(Text("'", folder.string(), "' is a link; not writing through it"));
         if (fs::is_directory(status)) continue;
-        if (fs::exists(status)) return Refuse("'" + folder.string() + "' exists and is not a folder");
-        if (!fs::create_directory(folder, error))
-            return Refuse("'" + folder.string() + "': " + error.message());
+        if (fs::exists(status)) return Refuse(Text("'", folder.string(), "' exists and is not a folder"));
+        if (!fs::create_directory(folder, error)) return Refuse(Text("'", folder.string(), "': ", error.message()));
     }
     return true;
 }
@@ -54,11 +54,11 @@ bool WriteEntry(vell::IFile* entry, const fs::path& target) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(target, error);
     if (fs::is_symlink(status) || fs::is_directory(status))
-        return Refuse("'" + target.string() + "' is a link or a folder; not overwriting it");
+        return Refuse(Text("'", target.string(), "' is a link or a folder; not overwriting it"));
     auto in = vell::Ref<vell::IInputStream>::Adopt(entry->OpenInputStream());
-    if (!in) return Refuse("'" + target.string() + "': the entry cannot be read");
+    if (!in) return Refuse(Text("'", target.string(), "': the entry cannot be read"));
     std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return Refuse("'" + target.string() + "': cannot be created");
+    if (!out) return Refuse(Text("'", target.string(), "': cannot be created"));
     std::vector<char> piece(1 << 16);
     uint64_t written = 0;
     bool ok = true;
@@ -68,10 +68,10 @@ bool WriteEntry(vell::IFile* entry, const fs::path& target) {
         written += read;
     }
     ok = std::fclose(out) == 0 && ok;
-    if (!ok) return Refuse("'" + target.string() + "': writing failed");
+    if (!ok) return Refuse(Text("'", target.string(), "': writing failed"));
     if (written != entry->GetSize())
-        return Refuse("'" + target.string() + "': the entry gave " + std::to_string(written) + " of its " +
-                    std::to_string(entry->GetSize()) + " bytes");
+        return Refuse(Text("'", target.string(), "': the entry gave ", std::to_string(written), " of its ",
+                           std::to_string(entry->GetSize()), " bytes"));
     return true;
 }
 
@@ -86,13 +86,14 @@ int Extract(const fs::path& archivePath, const fs::path& directory) {
         const char16_t* path = archive->GetPath(i);
         auto relative = SafeRelativePath(path);
         if (!relative)
-            return Fail("entry '" + Printable(path) +
-                        "': not a plain relative path (absolute, empty, or with '.' or '..'); nothing extracted");
+            return Fail(
+                Text("entry '", Printable(path),
+                     "': not a plain relative path (absolute, empty, or with '.' or '..'); nothing extracted"));
         targets.push_back(std::move(*relative));
     }
     std::error_code error;
     fs::create_directories(directory, error);
-    if (error) return Fail("'" + directory.string() + "': " + error.message());
+    if (error) return Fail(Text("'", directory.string(), "': ", error.message()));
     for (uint32_t i = 0; i < archive->GetCount(); ++i) {
         if (!MakeParents(directory, targets[i])) return kFailed;
         if (!WriteEntry(archive->GetFile(i), directory / targets[i])) return kFailed;

@@ -29,13 +29,13 @@ uint64_t ReadAll(vell::IFile* entry) {
 int CheckDirectory(const fs::path& archivePath) {
     std::error_code error;
     const uint64_t size = fs::file_size(archivePath, error);
-    if (error) return Fail("'" + archivePath.string() + "': " + error.message());
+    if (error) return Fail(Text("'", archivePath.string(), "': ", error.message()));
     std::FILE* file = std::fopen(archivePath.c_str(), "rb");
-    if (!file) return Fail("'" + archivePath.string() + "': cannot be opened");
+    if (!file) return Fail(Text("'", archivePath.string(), "': cannot be opened"));
     uint8_t headerBytes[vell::kArchiveHeaderSize];
     if (std::fread(headerBytes, 1, sizeof headerBytes, file) != sizeof headerBytes) {
         std::fclose(file);
-        return Fail("'" + archivePath.string() + "': shorter than an archive header");
+        return Fail(Text("'", archivePath.string(), "': shorter than an archive header"));
     }
     const vell::ArchiveHeader header = vell::ReadArchiveHeader(headerBytes);
     int problems = 0;
@@ -44,8 +44,8 @@ int CheckDirectory(const fs::path& archivePath) {
     uint8_t bytes[vell::kArchiveEntrySize];
     for (uint32_t i = 0; header.magic == vell::kArchiveMagic && i < header.count; ++i) {
         if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
-            Fail("the directory is truncated: " + std::to_string(i) + " of " + std::to_string(header.count) +
-                 " entries are present");
+            Fail(Text("the directory is truncated: ", std::to_string(i), " of ", std::to_string(header.count),
+                      " entries are present"));
             ++problems;
             break;
         }
@@ -54,12 +54,12 @@ int CheckDirectory(const fs::path& archivePath) {
         std::u16string key = record.path;
         std::replace(key.begin(), key.end(), u'/', u'\\');
         if (begin + record.contentSize > size) {
-            Fail("entry '" + Printable(record.path) + "': its " + std::to_string(record.contentSize) +
-                 " bytes at " + std::to_string(begin) + " lie past the end of the file (" + std::to_string(size) +
-                 " bytes)");
+            Fail(Text("entry '", Printable(record.path), "': its ", std::to_string(record.contentSize),
+                      " bytes at ", std::to_string(begin), " lie past the end of the file (", std::to_string(size),
+                      " bytes)"));
             ++problems;
         } else if (!seen.insert(key).second) {
-            Fail("entry '" + Printable(record.path) + "' appears more than once; only the last can be read");
+            Fail(Text("entry '", Printable(record.path), "' appears more than once; only the last can be read"));
             ++problems;
         }
     }
@@ -88,12 +88,12 @@ int Verify(const fs::path& archivePath) {
         const uint64_t read = ReadAll(entry);
         total += read;
         if (read != entry->GetSize()) {
-            Fail("entry '" + Printable(entry->GetPath()) + "': read " + std::to_string(read) + " of " +
-                 std::to_string(entry->GetSize()) + " bytes");
+            Fail(Text("entry '", Printable(entry->GetPath()), "': read ", std::to_string(read), " of ",
+                      std::to_string(entry->GetSize()), " bytes"));
             ++problems;
         }
     }
-    if (problems > 0) return Fail(std::to_string(problems) + " problem(s) in '" + archivePath.string() + "'");
+    if (problems > 0) return Fail(Text(std::to_string(problems), " problem(s) in '", archivePath.string(), "'"));
     std::cout << "ok: " << archive->GetCount() << " entries, " << total << " bytes\n";
     return kOk;
 }

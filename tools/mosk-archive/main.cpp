@@ -30,12 +30,12 @@ std::u16string EnginePath(const std::filesystem::path& path) {
     const std::string text = path.string();
     // The engine reads `\` as a separator, so such a name cannot be reached.
     if (text.find('\\') != std::string::npos) {
-        Refuse("'" + text + "': names containing a backslash are not supported");
+        Refuse(Text("'", text, "': names containing a backslash are not supported"));
         return {};
     }
     auto engine = vell::Utf8ToUtf16(text);
     if (!engine || engine->empty()) {
-        Fail("'" + text + "': the name is not valid UTF-8");
+        Fail(Text("'", text, "': the name is not valid UTF-8"));
         return {};
     }
     return *engine;
@@ -44,14 +44,14 @@ std::u16string EnginePath(const std::filesystem::path& path) {
 vell::Ref<vell::IArchiveFile> LoadArchive(const std::filesystem::path& archive) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(archive, error)) {
-        Fail("'" + archive.string() + "': " + (error ? error.message() : "not a file"));
+        Fail(Text("'", archive.string(), "': ", (error ? error.message() : "not a file")));
         return {};
     }
     const std::u16string path = EnginePath(archive);
     if (path.empty()) return {};
     auto loader = vell::Ref<vell::IArchiveFileLoader>::Adopt(vell::CreateArchiveFileLoader());
     auto loaded = vell::Ref<vell::IArchiveFile>::Adopt(loader->Load(path.c_str()));
-    if (!loaded) Fail("'" + archive.string() + "' is not an archive (or cannot be read)");
+    if (!loaded) Fail(Text("'", archive.string(), "' is not an archive (or cannot be read)"));
     return loaded;
 }
 

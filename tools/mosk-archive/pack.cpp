@@ -27,8 +27,8 @@ std::u16string EntryPath(const fs::path& file, const fs::path& relative) {
         path += name;
     }
     if (path.size() > vell::kArchiveMaxPathLength) {
-        Refuse("'" + file.string() + "': its path in the archive is " + std::to_string(path.size()) +
-               " UTF-16 units long; the archive holds at most " + std::to_string(vell::kArchiveMaxPathLength));
+        Refuse(Text("'", file.string(), "': its path in the archive is ", std::to_string(path.size()),
+                    " UTF-16 units long; the archive holds at most ", std::to_string(vell::kArchiveMaxPathLength)));
         return {};
     }
     return path;
@@ -45,7 +45,8 @@ bool AddFiles(const fs::path& directory, const fs::path& archivePath, vell::IArc
         // Folders are descended into; a link is packed only if it leads to a file.
         if (!it->is_symlink(error) && it->is_directory(error)) continue;
         if (!it->is_regular_file(error))
-            return Refuse("'" + file.string() + "': not a regular file (links to folders, devices and sockets are not packed)");
+            return Refuse(Text("'", file.string(),
+                               "': not a regular file (links to folders, devices and sockets are not packed)"));
         // An archive written inside the folder must not pack itself.
         if (archiveExists && fs::equivalent(file, archivePath, error)) continue;
         const std::u16string path = EntryPath(file, file.lexically_relative(directory));
@@ -54,22 +55,24 @@ bool AddFiles(const fs::path& directory, const fs::path& archivePath, vell::IArc
         if (error) break;
         total += size;
         if (size > UINT32_MAX || vell::ArchiveDataOffset(archive->GetCount() + 1) + total > UINT32_MAX)
-            return Refuse("'" + file.string() + "': the archive would grow past 4 GiB, the most its offsets can address");
+            return Refuse(
+                Text("'", file.string(), "': the archive would grow past 4 GiB, the most its offsets can address"));
         const std::u16string source = EnginePath(fs::absolute(file));
         if (source.empty()) return false;
         auto sourceFile = vell::Ref<vell::IFile>::Adopt(vell::CreateFileFromPath(source.c_str()));
-        if (!archive->AddFile(path.c_str(), sourceFile.Get())) return Refuse("'" + file.string() + "': cannot be read");
+        if (!archive->AddFile(path.c_str(), sourceFile.Get()))
+            return Refuse(Text("'", file.string(), "': cannot be read"));
     }
     if (!error) return true;
     const fs::path where = it == fs::recursive_directory_iterator() ? directory : it->path();
-    return Refuse("'" + where.string() + "': " + error.message());
+    return Refuse(Text("'", where.string(), "': ", error.message()));
 }
 
 }  // namespace
 
 int Pack(const fs::path& directory, const fs::path& archivePath) {
     std::error_code error;
-    if (!fs::is_directory(directory, error)) return Fail("'" + directory.string() + "': not a folder");
+    if (!fs::is_directory(directory, error)) return Fail(Text("'", directory.string(), "': not a folder"));
     auto archive = vell::Ref<vell::IArchiveFile>::Adopt(vell::CreateArchiveFile());
     if (!AddFiles(directory, archivePath, archive.Get())) return kFailed;
 
@@ -78,20 +81,22 @@ int Pack(const fs::path& directory, const fs::path& archivePath) {
     const fs::path partial = archivePath.string() + ".partial-" + std::to_string(getpid());
     const std::u16string partialPath = EnginePath(partial);
     if (partialPath.empty()) return kFailed;
-    auto stream = vell::Ref<vell::IRandomAccessOutputStream>::Adopt(vell::CreateFileOutputStream(partialPath.c_str()));
-    if (!stream) return Fail("'" + partial.string() + "': cannot be created");
+    auto stream =
+        vell::Ref<vell::IRandomAccessOutputStream>::Adopt(vell::CreateFileOutputStream(partialPath.c_str()));
+    if (!stream) return Fail(Text("'", partial.string(), "': cannot be created"));
     auto saver = vell::Ref<vell::IArchiveFileSaver>::Adopt(vell::CreateArchiveFileSaver());
     const bool saved = saver->Save(stream.Get(), archive.Get()) && stream->Flush();
     stream.Reset();
     if (!saved) {
         fs::remove(partial, error);
-        return Fail("'" + archivePath.string() +
-                    "': writing failed (the disk is full, or a file changed or became unreadable while packing)");
+        return Fail(
+            Text("'", archivePath.string(),
+                 "': writing failed (the disk is full, or a file changed or became unreadable while packing)"));
     }
     fs::rename(partial, archivePath, error);
     if (error) {
         fs::remove(partial, error);
-        return Fail("'" + archivePath.string() + "': " + error.message());
+        return Fail(Text("'", archivePath.string(), "': ", error.message()));
     }
     std::cout << "packed " << archive->GetCount() << " files into " << archivePath.string() << '\n';
     return kOk;

@@ -14,6 +14,14 @@ inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
+// Joins the parts of a message.
+template <class... Parts>
+std::string Text(const Parts&... parts) {
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
+
 // Writes "mosk-archive: <message>" to standard error; returns kFailed.
 int Fail(const std::string& message);
 // The same message, for functions that answer false on failure.

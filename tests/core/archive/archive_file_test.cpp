@@ -13,7 +13,8 @@ namespace vell {
 namespace {
 
 std::string U32(uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
 }
 
 // One directory record as the format lays it out.
@@ -33,7 +34,8 @@ struct MemoryArchive {
     std::string bytes;
     Ref<IArchiveFile> Load() const {
         auto stream = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(bytes.data(), bytes.size()));
-        return Ref<IArchiveFile>::Adopt(Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(stream.Get()));
+        return Ref<IArchiveFile>::Adopt(
+            Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader())->Load(stream.Get()));
     }
 };
 
@@ -54,16 +56,19 @@ std::string Save(IArchiveFile* archive, bool expected = true) {
 
 // Adds `content` under `path`; the archive keeps the memory stream alive and
 // `storage` the bytes under it.
-void Add(IArchiveFile* archive, const char16_t* path, const std::string& content, std::vector<std::string>& storage) {
+void Add(IArchiveFile* archive, const char16_t* path, const std::string& content,
+         std::vector<std::string>& storage) {
     storage.reserve(16);
     storage.push_back(content);
-    auto stream = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(storage.back().data(), content.size()));
+    auto stream =
+        Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(storage.back().data(), content.size()));
     ASSERT_TRUE(archive->AddFile(path, stream.Get()));
 }
 
 TEST(ArchiveSaver, EmptyArchiveIsSixteenBytes) {
     auto archive = Ref<IArchiveFile>::Adopt(CreateArchiveFile());
-    EXPECT_EQ(Save(archive.Get()), std::string("\x01\x00\x00\xAC\x10\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16));
+    EXPECT_EQ(Save(archive.Get()),
+              std::string("\x01\x00\x00\xAC\x10\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00", 16));
 }
 
 TEST(ArchiveSaver, WritesHeaderDirectoryAndContentsByteForByte) {
@@ -212,6 +217,53 @@ TEST(ArchiveLoader, BrokenArchivesGiveNullOrFewerEntries) {
     }
     MemoryArchive lastWins{Header(2, 16 + 2 * 532) + a + Record(3, 2, u"a") + "aaabb"};
     EXPECT_EQ(ReadAll(lastWins.Load()->GetFile(u"a")), "bb");
+}
+
+// Counts the bytes read through it.
+class CountingStream final : public IRandomAccessInputStream {
+public:
+    explicit CountingStream(IRandomAccessInputStream* source) : source_(source) {}
+    int32_t AddRef() override { return ++count_; }
+    int32_t Release() override { return --count_; }  // lives on the test's stack
+    void Close() override {}
+    bool IsClosed() override { return false; }
+    bool IsOpen() override { return true; }
+    uint32_t Skip(uint32_t count) override { return source_->Skip(count); }
+    uint32_t Read(void* buffer, uint32_t count) override {
+        const uint32_t read = source_->Read(buffer, count);
+        bytesRead += read;
+        return read;
+    }
+    int ReadByte() override {
+        const int byte = source_->ReadByte();
+        bytesRead += byte >= 0;
+        return byte;
+    }
+    bool Seek(uint32_t position) override { return source_->Seek(position); }
+    uint32_t Tell() override { return source_->Tell(); }
+    uint32_t GetSize() override { return source_->GetSize(); }
+
+    uint64_t bytesRead = 0;
+
+private:
+    IRandomAccessInputStream* source_;
+    int32_t count_ = 1;
+};
+
+TEST(ArchiveLoader, ReadsOnlyTheDirectoryUntilAnEntryIsRead) {
+    const std::string content(100000, 'c');
+    const std::string bytes = Header(2, 16 + 2 * 532) + Record(0, 50000, u"a") + Record(50000, 50000, u"b") + content;
+    auto memory = Ref<IRandomAccessInputStream>::Adopt(CreateMemoryInputStream(bytes.data(), bytes.size()));
+    CountingStream counting(memory.Get());
+    {
+        auto loader = Ref<IArchiveFileLoader>::Adopt(CreateArchiveFileLoader());
+        auto archive = Ref<IArchiveFile>::Adopt(loader->Load(&counting));
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(counting.bytesRead, 16u + 2 * 532);
+        EXPECT_EQ(ReadAll(archive->GetFile(u"b")).size(), 50000u);
+        EXPECT_EQ(counting.bytesRead, 16u + 2 * 532 + 50000);
+    }
+    EXPECT_EQ(counting.Release(), 0);  // every window let go of the stream
 }
 
 TEST(ArchiveSaver, RefusesPathsThatDoNotFitTheField) {

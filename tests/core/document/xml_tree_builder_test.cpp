@@ -90,6 +90,17 @@ TEST(XmlTreeBuilder, BadCodePage932BytesBecomeReplacementCharacters) {
     EXPECT_EQ(Text(root.Get()), u"x\uFFFDy\uFFFD");
 }
 
+// Ten levels of ten-fold entity expansion: 10^10 characters if expanded.
+std::string BillionLaughs() {
+    std::string document = "<!DOCTYPE a [<!ENTITY e0 \"laugh\">";
+    for (int level = 1; level <= 10; ++level) {
+        document += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) document += "&e" + std::to_string(level - 1) + ";";
+        document += "\">";
+    }
+    return document + "]><a>&e10;</a>";
+}
+
 TEST(XmlTreeBuilder, DocumentsThatAreNotWellFormedGiveNull) {
     const std::string deep = std::string(kMaxXmlDepth + 1, 'x');
     std::string tooDeep;
@@ -106,6 +117,7 @@ TEST(XmlTreeBuilder, DocumentsThatAreNotWellFormedGiveNull) {
         "<a>1 < 2</a>",
         "\xEF\xBB\xBF<a>\xFF</a>",
         tooDeep,
+        BillionLaughs(),
     };
     for (const std::string& bytes : cases) {
         EXPECT_FALSE(Parse(bytes)) << bytes.substr(0, 40);
