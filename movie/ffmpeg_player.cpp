@@ -23,7 +23,12 @@ extern "C" {
 namespace vell::movie {
 namespace {
 
-constexpr int32_t kFrameSlots = 5;  // on show, being filled, three waiting
+// Pictures decoded ahead ride out short stalls of the decoding thread; large
+// pictures get fewer slots. A slot holds one picture on show, one being
+// filled or one waiting.
+constexpr int32_t kMinFrameSlots = 4;
+constexpr int32_t kMaxFrameSlots = 8;
+constexpr size_t kFrameMemoryBudget = size_t(32) << 20;
 // Larger pictures are refused before anything is allocated for them.
 constexpr int32_t kMaxSide = 4096;
 constexpr int32_t kRowAlign = 32;  // what the scaler's vector code wants
@@ -145,6 +150,8 @@ private:
     double seekTarget_ = 0.0;
     uint64_t generation_ = 0;  // counts seeks; pictures of an older one are dropped
     uint64_t decoded_ = 0;
+    uint64_t delivered_ = 0;
+    uint64_t lockedPresentation_ = 0;  // the presentation count at the last LockFrame
 
     // Declared last so that the device stops before the ring and clock go.
     std::unique_ptr<SdlAudioOutput> output_;
@@ -180,7 +187,9 @@ bool FfmpegPlayer::Open(const std::string& path) {
     startTime_ = format->start_time != AV_NOPTS_VALUE ? double(format->start_time) / AV_TIME_BASE : 0.0;
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         duration_ = double(format->duration) / AV_TIME_BASE;
-    frames_ = std::make_unique<FrameQueue>(kFrameSlots, size_t(pitch_) * size_t(size_.height));
+    const size_t frameBytes = size_t(pitch_) * size_t(size_.height);
+    const auto slots = int32_t(std::clamp<size_t>(kFrameMemoryBudget / frameBytes, kMinFrameSlots, kMaxFrameSlots));
+    frames_ = std::make_unique<FrameQueue>(slots, frameBytes);
 
     OpenSound();
     clock_ = std::make_unique<PlaybackClock>(output_ != nullptr);
@@ -282,6 +291,10 @@ bool FfmpegPlayer::LockFrame(ImageLock& frame) {
         mutex_.unlock();
         return false;
     }
+    if (frames_->Presented() != lockedPresentation_) {
+        lockedPresentation_ = frames_->Presented();
+        ++delivered_;
+    }
     frame.width = size_.width;
     frame.height = size_.height;
     frame.pitch = pitch_;
@@ -298,7 +311,7 @@ void FfmpegPlayer::UnlockFrame() {
 
 PlaybackStats FfmpegPlayer::Stats() const {
     std::lock_guard lock(mutex_);
-    return {decoded_, frames_->Presented(), frames_->Dropped()};
+    return {decoded_, frames_->Presented(), frames_->Dropped(), delivered_};
 }
 
 bool FfmpegPlayer::WaitForRoom(std::unique_lock<std::mutex>& lock) {
@@ -442,6 +455,10 @@ bool FfmpegPlayer::PrepareResampler(const AVFrame& frame) {
                                           &resamplerLayout_, AVSampleFormat(frame.format),
                                           frame.sample_rate, 0, nullptr) >= 0;
     resampler_.reset(resampler);
+    // Mono plays at its own level on both sides, not 3 dB down as a centre
+    // channel would.
+    static const double kMonoToStereo[2] = {1.0, 1.0};
+    if (made && resamplerLayout_.nb_channels == 1) swr_set_matrix(resampler, kMonoToStereo, 1);
     if (!made || swr_init(resampler) < 0) {
         resampler_.reset();
         return false;

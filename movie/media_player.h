@@ -15,6 +15,7 @@ struct PlaybackStats {
     uint64_t decoded = 0;    // pictures decoded and queued
     uint64_t presented = 0;  // pictures that became the one on show
     uint64_t dropped = 0;    // pictures passed over because a later one was already due
+    uint64_t delivered = 0;  // pictures handed out by LockFrame at least once
 };
 
 // What a platform's media framework gives a movie: run, pause and seek on one

@@ -18,9 +18,9 @@
 
 namespace {
 
-double CpuSeconds() {
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -62,9 +62,9 @@ int main() {
     int copies = 0;
     auto next = Clock::now();
     while (movie->GetPosition() < movie->GetDuration() && Clock::now() - wallStart < std::chrono::seconds(15)) {
-        const double before = CpuSeconds();
+        const double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (movie->CopyTo(&lock)) {
-            copySeconds += CpuSeconds() - before;
+            copySeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
             ++copies;
         }
         next += frameTime;
@@ -79,7 +79,10 @@ int main() {
     std::printf("  wall time            %.2f s\n", wall);
     std::printf("  pictures decoded     %llu\n", (unsigned long long)stats.decoded);
     std::printf("  pictures shown       %llu\n", (unsigned long long)stats.presented);
-    std::printf("  pictures dropped     %llu\n", (unsigned long long)stats.dropped);
+    std::printf("  pictures dropped     %llu (superseded before they were shown)\n",
+                (unsigned long long)stats.dropped);
+    std::printf("  pictures copied      %llu (distinct pictures the host loop received)\n",
+                (unsigned long long)stats.delivered);
     std::printf("  process CPU          %.3f s (%.1f%% of one core)\n", cpu, 100.0 * cpu / wall);
     std::printf("  CPU per picture      %.2f ms (decode, convert, sound, delivery)\n",
                 stats.decoded ? 1000.0 * cpu / double(stats.decoded) : 0.0);

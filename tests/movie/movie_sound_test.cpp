@@ -17,14 +17,16 @@
 namespace vell {
 namespace {
 
-// Plays a second of the movie's sine (amplitude 1/8) on SDL's disk audio
-// driver and returns the loudest sample that reached the device.
+// Plays a second of the movie's mono sine (amplitude 1/8) on SDL's disk
+// audio driver and returns the loudest sample that reached the device.
 float PeakHeard(const test::TempDir& dir, int32_t volume) {
     const std::string file = dir.Path("out" + std::to_string(volume) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
-        const std::string path = test::MakeMovie({.soundCodec = "-c:a aac"});
+        // Uncompressed sound: no codec changes the sine's level.
+        const std::string path = test::MakeMovie(
+            {.videoCodec = "-c:v mpeg4 -q:v 2", .soundCodec = "-c:a pcm_s16le", .extension = "mkv"});
         const std::u16string path16(path.begin(), path.end());
         auto loader = Ref<IMovieLoader>::Adopt(CreateMovieLoader());
         auto movie = Ref<IMovie>::Adopt(loader->Load(path16.c_str()));
@@ -50,8 +52,8 @@ TEST(MovieSound, TheVolumeScalesWhatReachesTheDevice) {
     const float full = PeakHeard(dir, 100);
     const float lowered = PeakHeard(dir, 75);
     const float silent = PeakHeard(dir, 0);
-    EXPECT_NEAR(full, 0.125f, 0.02f);
-    EXPECT_NEAR(lowered / full, std::pow(10.0f, -25.0f / 20.0f), 0.01f);
+    EXPECT_NEAR(full, 0.125f, 0.002f);
+    EXPECT_NEAR(lowered / full, std::pow(10.0f, -25.0f / 20.0f), 0.002f);
     EXPECT_EQ(silent, 0.0f);
 }
 
