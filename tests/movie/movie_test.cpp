@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -179,16 +181,31 @@ TEST(Movie, StopPausesRewindsAndKeepsThePicture) {
 }
 
 TEST(Movie, RunsToItsEndAndStaysThereUntilRestarted) {
-    auto movie = LoadMovie(test::MakeMovie({.seconds = 1, .soundCodec = "-c:a aac"}));
+    auto movie = LoadMovie(test::MakeMovie({.seconds = 2, .soundCodec = "-c:a aac"}));
     ASSERT_TRUE(movie);
     ASSERT_TRUE(movie->Play());
     ASSERT_TRUE(Eventually([&] { return movie->GetPosition() >= movie->GetDuration(); }));
     EXPECT_EQ(movie->GetPosition(), movie->GetDuration());
     EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_TRUE(Delivers(movie.Get(), test::kScenes[1]));
     ASSERT_TRUE(movie->Stop());
     ASSERT_TRUE(movie->Play());
     EXPECT_LT(movie->GetPosition(), movie->GetDuration());
-    EXPECT_TRUE(Eventually([&] { return movie->GetPosition() > 0.1; }));
+    EXPECT_TRUE(Eventually([&] { return Delivers(movie.Get(), test::kScenes[0]); }));
+}
+
+TEST(MovieLoader, TakesJapaneseNamesAndBackslashes) {
+    const std::string name = "\xe3\x83\xa0\xe3\x83\xbc\xe3\x83\x93\xe3\x83\xbc.avi";  // ムービー.avi
+    const std::string path = test::GeneratedPath(name);
+    std::filesystem::copy_file(test::MakeMovie(kSilent), path, std::filesystem::copy_options::overwrite_existing);
+    std::u16string path16 = Widen(test::GeneratedPath(""));
+    std::replace(path16.begin(), path16.end(), u'/', u'\\');
+    path16 += u"\u30e0\u30fc\u30d3\u30fc.avi";
+    auto loader = Ref<IMovieLoader>::Adopt(CreateMovieLoader());
+    auto movie = Ref<IMovie>::Adopt(loader->Load(path16.c_str()));
+    EXPECT_TRUE(movie);
+    // A lone surrogate is no path.
+    EXPECT_EQ(loader->Load(u"\xd800.avi"), nullptr);
 }
 
 TEST(Movie, VolumeIsClampedToPercentAndReadBack) {
