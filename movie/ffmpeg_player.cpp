@@ -4,17 +4,15 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include "movie/audio_ring.h"
+#include "movie/ffmpeg_picture_converter.h"
+#include "movie/ffmpeg_sound_converter.h"
 #include "movie/frame_queue.h"
 #include "movie/media_player.h"
 #include "movie/playback_clock.h"
@@ -47,12 +45,6 @@ struct PacketFreer {
 };
 struct FrameFreer {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 
@@ -102,7 +94,6 @@ private:
     void Feed(AVCodecContext* decoder, const AVPacket* packet);
     void DeliverPicture(const AVFrame& frame);
     void DeliverSound(const AVFrame& frame);
-    bool PrepareResampler(const AVFrame& frame);
     // Waits for the decoder's next chance of room; false when a seek or the
     // end asks it to drop what it is doing.
     bool WaitForRoom(std::unique_lock<std::mutex>& lock);
@@ -115,14 +106,8 @@ private:
     int audioStream_ = -1;
     std::unique_ptr<AVPacket, PacketFreer> packet_;
     std::unique_ptr<AVFrame, FrameFreer> frame_;
-    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
-    int scalerColorSpace_ = -1;
-    int scalerRange_ = -1;
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
-    AVChannelLayout resamplerLayout_{};
-    int resamplerFormat_ = -1;
-    int resamplerRate_ = 0;
-    std::vector<float> converted_;
+    std::unique_ptr<FfmpegPictureConverter> pictures_;
+    std::unique_ptr<FfmpegSoundConverter> sounds_;
 
     double startTime_ = 0.0;
     double duration_ = 0.0;
@@ -166,7 +151,6 @@ FfmpegPlayer::~FfmpegPlayer() {
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
     output_.reset();
-    av_channel_layout_uninit(&resamplerLayout_);
 }
 
 bool FfmpegPlayer::Open(const std::string& path) {
@@ -190,6 +174,7 @@ bool FfmpegPlayer::Open(const std::string& path) {
     const size_t frameBytes = size_t(pitch_) * size_t(size_.height);
     const auto slots = int32_t(std::clamp<size_t>(kFrameMemoryBudget / frameBytes, kMinFrameSlots, kMaxFrameSlots));
     frames_ = std::make_unique<FrameQueue>(slots, frameBytes);
+    pictures_ = std::make_unique<FfmpegPictureConverter>(size_, pitch_);
 
     OpenSound();
     clock_ = std::make_unique<PlaybackClock>(output_ != nullptr);
@@ -229,6 +214,7 @@ void FfmpegPlayer::OpenSound() {
         return;
     }
     ring_ = std::make_unique<AudioRing>(output->Rate(), int32_t(output->Rate() * kSoundBufferSeconds));
+    sounds_ = std::make_unique<FfmpegSoundConverter>(output->Rate());
     output_ = std::move(output);
 }
 
@@ -366,7 +352,7 @@ void FfmpegPlayer::SeekTo(double seconds) {
     avcodec_flush_buffers(video_.get());
     if (audio_) {
         avcodec_flush_buffers(audio_.get());
-        if (resampler_) swr_init(resampler_.get());
+        sounds_->Reset();
         ring_->Clear(seconds);
     }
     nextPictureTime_ = seconds;
@@ -412,23 +398,7 @@ void FfmpegPlayer::DeliverPicture(const AVFrame& frame) {
             if (!WaitForRoom(lock)) return;
         }
     }
-    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height,
-                                       AVPixelFormat(frame.format), size_.width, size_.height,
-                                       AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    bool scaled = false;
-    if (scaler_) {
-        if (frame.colorspace != scalerColorSpace_ || frame.color_range != scalerRange_) {
-            scalerColorSpace_ = frame.colorspace;
-            scalerRange_ = frame.color_range;
-            sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(frame.colorspace),
-                                     frame.color_range == AVCOL_RANGE_JPEG,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        }
-        // Rows are kept bottom-up, as the transfer to the engine expects.
-        uint8_t* bottom = frames_->Bits(slot) + ptrdiff_t(size_.height - 1) * pitch_;
-        const int stride = -pitch_;
-        scaled = sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, &bottom, &stride) > 0;
-    }
+    const bool scaled = pictures_->Convert(frame, frames_->Bits(slot));
     std::lock_guard lock(mutex_);
     if (!scaled || quit_ || generation_ != workGeneration_) {
         frames_->Release(slot);
@@ -438,56 +408,17 @@ void FfmpegPlayer::DeliverPicture(const AVFrame& frame) {
     ++decoded_;
 }
 
-bool FfmpegPlayer::PrepareResampler(const AVFrame& frame) {
-    if (resampler_ && frame.format == resamplerFormat_ && frame.sample_rate == resamplerRate_ &&
-        av_channel_layout_compare(&frame.ch_layout, &resamplerLayout_) == 0)
-        return true;
-    resampler_.reset();
-    av_channel_layout_uninit(&resamplerLayout_);
-    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&resamplerLayout_, frame.ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&resamplerLayout_, &frame.ch_layout) < 0)
-        return false;
-    AVChannelLayout stereo{};
-    av_channel_layout_default(&stereo, 2);
-    SwrContext* resampler = nullptr;
-    const bool made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, ring_->Rate(),
-                                          &resamplerLayout_, AVSampleFormat(frame.format),
-                                          frame.sample_rate, 0, nullptr) >= 0;
-    resampler_.reset(resampler);
-    // Mono plays at its own level on both sides, not 3 dB down as a centre
-    // channel would.
-    static const double kMonoToStereo[2] = {1.0, 1.0};
-    if (made && resamplerLayout_.nb_channels == 1) swr_set_matrix(resampler, kMonoToStereo, 1);
-    if (!made || swr_init(resampler) < 0) {
-        resampler_.reset();
-        return false;
-    }
-    resamplerFormat_ = frame.format;
-    resamplerRate_ = frame.sample_rate;
-    // Compare against what the frame said, not the substitute default.
-    av_channel_layout_uninit(&resamplerLayout_);
-    av_channel_layout_copy(&resamplerLayout_, &frame.ch_layout);
-    return true;
-}
-
 void FfmpegPlayer::DeliverSound(const AVFrame& frame) {
-    if (frame.sample_rate <= 0 || !PrepareResampler(frame)) return;
     const AVStream& stream = *format_->streams[audioStream_];
     const double time = frame.best_effort_timestamp != AV_NOPTS_VALUE
                             ? StreamTime(frame.best_effort_timestamp, stream)
                             : nextSoundTime_;
-    nextSoundTime_ = time + double(frame.nb_samples) / frame.sample_rate;
+    if (frame.sample_rate > 0) nextSoundTime_ = time + double(frame.nb_samples) / frame.sample_rate;
 
-    const int capacity = swr_get_out_samples(resampler_.get(), frame.nb_samples);
-    if (capacity <= 0) return;
-    if (converted_.size() < size_t(capacity) * 2) converted_.resize(size_t(capacity) * 2);
-    auto* out = reinterpret_cast<uint8_t*>(converted_.data());
-    const int count = swr_convert(resampler_.get(), &out, capacity,
-                                  const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    const int32_t count = sounds_->Convert(frame);
     const double rate = ring_->Rate();
-    for (int done = 0; done < count;) {
-        done += ring_->Write(converted_.data() + size_t(done) * 2, count - done, time + done / rate);
+    for (int32_t done = 0; done < count;) {
+        done += ring_->Write(sounds_->Data() + size_t(done) * 2, count - done, time + done / rate);
         if (done == count) break;
         std::unique_lock lock(mutex_);
         if (!WaitForRoom(lock)) return;
