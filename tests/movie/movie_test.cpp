@@ -83,11 +83,12 @@ TEST(MovieLoader, RefusesFilesWithoutPicturesAndOversizedPictures) {
     std::ofstream(garbage, std::ios::binary) << std::string(4096, '\x5a');
     const std::string tooWide =
         test::MakeMovie({.width = 4098, .height = 16, .seconds = 1, .videoCodec = "-c:v ffv1", .extension = "mkv"});
-    for (const std::string& path :
-         {test::MakeSoundOnlyFile(), garbage, test::GeneratedPath("missing.mp4"), tooWide}) {
+    for (const std::string& path : {test::MakeSoundOnlyFile(), test::MakeSoundWithCoverFile(), garbage, tooWide}) {
         SCOPED_TRACE(path);
+        ASSERT_TRUE(std::filesystem::exists(path));
         EXPECT_FALSE(LoadMovie(path));
     }
+    EXPECT_FALSE(LoadMovie(test::GeneratedPath("missing.mp4")));
     auto loader = Ref<IMovieLoader>::Adopt(CreateMovieLoader());
     EXPECT_EQ(loader->Load(nullptr), nullptr);
 }

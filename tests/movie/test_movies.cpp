@@ -76,4 +76,12 @@ std::string MakeSoundOnlyFile() {
     });
 }
 
+std::string MakeSoundWithCoverFile() {
+    return Generate("sound-with-cover.m4a", [](const std::string& out) {
+        return RunCommand(
+            "ffmpeg -v error -nostdin -y -f lavfi -i sine=duration=1 -f lavfi -i color=red:s=16x16:d=0.1 "
+            "-map 0 -map 1 -frames:v 1 -c:a aac -c:v mjpeg -disposition:v:0 attached_pic -f mp4 " + out);
+    });
+}
+
 }  // namespace vell::test

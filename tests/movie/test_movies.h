@@ -39,6 +39,8 @@ struct MovieRecipe {
 std::string MakeMovie(const MovieRecipe& recipe);
 // A file with only a sound track.
 std::string MakeSoundOnlyFile();
+// A sound file whose only picture is its cover.
+std::string MakeSoundWithCoverFile();
 // Runs a shell command; true when it exits with 0.
 bool RunCommand(const std::string& command);
 // Where generated files go.
