@@ -75,6 +75,8 @@ bool Delivers(IMovie* movie, const Scene& scene) {
 
 const MovieRecipe kWithSound{.soundCodec = "-c:a aac"};
 const MovieRecipe kSilent{.videoCodec = "-c:v mpeg4 -q:v 2", .extension = "avi"};
+// Uncompressed sound, in a container that plays without its index.
+const MovieRecipe kMatroska{.videoCodec = "-c:v mpeg4 -q:v 2", .soundCodec = "-c:a pcm_s16le", .extension = "mkv"};
 // 30 pixels of 3 bytes: rows that are not a multiple of 4 bytes long.
 const MovieRecipe kOddWidth{.width = 30, .height = 24, .videoCodec = "-c:v mpeg4 -q:v 2", .extension = "avi"};
 
@@ -233,8 +235,7 @@ TEST(Movie, WithoutSoundHasNoVolume) {
 // A sound track in a codec nobody decodes: the movie still loads and plays,
 // silently, on the steady clock.
 TEST(Movie, PlaysSilentlyWhenItsSoundCannotBeDecoded) {
-    const std::string source =
-        test::MakeMovie({.videoCodec = "-c:v mpeg4 -q:v 2", .soundCodec = "-c:a pcm_s16le", .extension = "mkv"});
+    const std::string source = test::MakeMovie(kMatroska);
     std::ifstream in(source, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     const size_t codec = bytes.find("A_PCM/INT/LIT");
@@ -277,6 +278,41 @@ TEST(Movie, CopiesAndStretchesRectanglesOfTheUprightPicture) {
     ASSERT_TRUE(movie->CopyTo(&lock, {0, 48, 64, 0}));
     EXPECT_TRUE(Near(flipped.At(16, 12), scene.bottom));
     EXPECT_TRUE(Near(flipped.At(16, 36), scene.topLeft));
+}
+
+// Damaged files either fail to load or play what can be decoded; nothing
+// they contain may crash or hang the player.
+TEST(Movie, DamagedFilesPlayWhatTheyHold) {
+    for (const MovieRecipe& recipe : {kWithSound, kSilent, kMatroska}) {
+        std::ifstream in(test::MakeMovie(recipe), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::string scrambled = bytes;
+        for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 7) scrambled[i] = char(scrambled[i] ^ 0xA5);
+        for (const std::string& damaged : {bytes.substr(0, bytes.size() / 2), scrambled}) {
+            const std::string path = test::GeneratedPath("damaged." + recipe.extension);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+            auto movie = LoadMovie(path);
+            if (!movie) continue;
+            ASSERT_TRUE(movie->Play());
+            const auto end = Clock::now() + std::chrono::milliseconds(600);
+            while (Clock::now() < end) {
+                Delivers(movie.Get(), test::kScenes[0]);
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+            ASSERT_TRUE(movie->Stop());
+            ASSERT_TRUE(movie->SetPosition(2.5));
+        }
+    }
+    // The first half of a Matroska file, which needs no index, still holds
+    // the first scene.
+    std::ifstream in(test::MakeMovie(kMatroska), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string path = test::GeneratedPath("truncated.mkv");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    auto movie = LoadMovie(path);
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(movie->Pause());
+    EXPECT_TRUE(Eventually([&] { return Delivers(movie.Get(), test::kScenes[0]); }));
 }
 
 TEST(Movie, EveryOperationFailsAfterUnload) {
