@@ -13,8 +13,9 @@
 namespace vell::movie {
 namespace {
 
-// The sound volume is kept as the platform's audio control kept it: in
-// hundredths of a decibel, 0 full and -10000 silent.
+// The volume is held as an attenuation in hundredths of a decibel, 0 full
+// and -10000 silent; the percentage maps onto it linearly (50 is -50 dB), the
+// scale games made for this runtime were tuned with.
 constexpr int32_t kSilent = -10000;
 
 int32_t VolumeToAttenuation(int32_t volume) {
@@ -31,8 +32,8 @@ float AttenuationToGain(int32_t attenuation) {
     return attenuation <= kSilent ? 0.0f : static_cast<float>(std::pow(10.0, attenuation / 2000.0));
 }
 
-// A picture row index counted from the other end, kept within one row of the
-// picture so that extreme rectangles clip as they would have.
+// A picture row index counted from the other end. Kept within one row of the
+// picture, which clips exactly as the unbounded value would, without overflow.
 int32_t FlipRow(int32_t row, int32_t height) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t(height) - row, -1, int64_t(height) + 1));
 }

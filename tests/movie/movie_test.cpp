@@ -159,8 +159,9 @@ TEST(Movie, PlayingDeliversThePictureDueAtTheClock) {
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         EXPECT_EQ(seen, std::vector<bool>(test::kScenes.size(), true));
-        // The clock keeps to real time (a loaded machine may slow the sound device).
-        EXPECT_LE(movie->GetPosition(), elapsed + 0.05);
+        // The clock keeps to real time, as closely as SDL's dummy sound device
+        // does (it may run a little fast, or slow on a loaded machine).
+        EXPECT_LE(movie->GetPosition(), elapsed * 1.05);
         EXPECT_GE(movie->GetPosition(), elapsed * 0.6);
     }
 }
