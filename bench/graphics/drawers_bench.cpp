@@ -56,17 +56,19 @@ constexpr int kSpriteSize = 16;
 constexpr int kFrames = 15;
 const Color kWhite{255, 255, 255, 255};
 
-// Median of kFrames frames after three to warm up, in milliseconds.
-double MedianMs(const std::function<void()>& frame) {
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<double> times;
-    for (int i = 0; i < kFrames; ++i) {
-        const auto start = Clock::now();
-        frame();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+// Best frame of kFrames after three to warm up, in milliseconds, for each
+// of the frame functions; they take turns so that both meet the same load.
+std::vector<double> BestMs(const std::vector<std::function<void()>>& frames) {
+    std::vector<double> best(frames.size(), 1e9);
+    for (int i = 0; i < 3 + kFrames; ++i) {
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const auto start = Clock::now();
+            frames[f]();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (i >= 3) best[f] = std::min(best[f], ms);
+        }
     }
-    std::nth_element(times.begin(), times.begin() + kFrames / 2, times.end());
-    return times[kFrames / 2];
+    return best;
 }
 
 uint32_t TexturePixel(int t, int x, int y) {
@@ -206,21 +208,23 @@ int main() {
         if (!raw.Initialize(kWidth, kHeight, scene.rawTextures)) return std::fprintf(stderr, "raw GL failed\n"), 1;
         for (int n : {1000, 10000, 100000}) {
             const auto sprites = MakeSprites(n);
-            const double rawMs = MedianMs([&] { raw.Frame(sprites, kSpriteSize); });
-            const double engineMs = MedianMs([&] { SpriteFrame(scene, sprites, true); });
-            const double noCommitMs = MedianMs([&] { SpriteFrame(scene, sprites, false); });
+            const std::vector<double> ms = BestMs({[&] { raw.Frame(sprites, kSpriteSize); },
+                                                   [&] { SpriteFrame(scene, sprites, true); },
+                                                   [&] { SpriteFrame(scene, sprites, false); }});
             std::printf("sprites %6d per frame: raw GL %.3f ms, engine %.3f ms (ratio %.2f), engine without Commit "
                         "%.3f ms (ratio %.2f)\n",
-                        n, rawMs, engineMs, engineMs / rawMs, noCommitMs, noCommitMs / rawMs);
+                        n, ms[0], ms[1], ms[1] / ms[0], ms[2], ms[2] / ms[0]);
         }
 
         const std::u16string text = ThousandGlyphs();
         TextFrame(scene, text);
-        std::printf("text 1000 glyphs per frame, warm cache: %.3f ms\n", MedianMs([&] { TextFrame(scene, text); }));
+        std::printf("text 1000 glyphs per frame, warm cache: %.3f ms\n", BestMs({[&] { TextFrame(scene, text); }})[0]);
 
         const auto sprites = MakeSprites(10000);
         CountAllocations(
             "10000 sprites", [&] { BuildSpriteBatch(scene, sprites); }, [&] { SpriteFrame(scene, sprites, true); });
+        CountAllocations(
+            "10000 sprites, raw GL for comparison", [] {}, [&] { raw.Frame(sprites, kSpriteSize); });
         CountAllocations(
             "1000 glyphs",
             [&] {
