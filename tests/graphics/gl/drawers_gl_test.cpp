@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/device.h"
+#include "graphics/vertex_2d.h"
 #include "vell/ref.h"
 #include "vell/renderer.h"
 #include "vell/shader2d.h"
@@ -183,6 +185,24 @@ TEST_F(DrawersGlTest, TextAppearsWhereTheLayoutPutsIt) {
         for (int x = 4; x < 4 + cell.width; ++x) red = red || (pixels_[y][x] >> 16 & 0xFF) > 0xC0;
     }
     EXPECT_TRUE(red);
+}
+
+TEST_F(DrawersGlTest, UserMemoryDrawsStayInsideTheVerticesHandedOver) {
+    Device* device = renderer_->GetDevice();
+    EXPECT_FALSE(device->SetFVF(FVF_XYZRHW | FVF_TEX1));
+    EXPECT_FALSE(device->SetTextureStageState(8, TextureStageState::COLOR_OP, TEXTUREOP_MODULATE));
+    EXPECT_FALSE(device->SetTextureStageState(0, TextureStageState::COLOR_ARG1, 7));
+    ASSERT_TRUE(device->SetFVF(kColoredFvf));
+    const Color red{0, 0, 255, 255};
+    const ColoredVertex triangle[3] = {{0, 0, 1, 1, red}, {8, 0, 1, 1, red}, {0, 8, 1, 1, red}};
+    device->SetUserVertices(triangle, 3, sizeof(ColoredVertex));
+    EXPECT_FALSE(device->DrawUserPrimitive(DevicePrimitive::TRIANGLE_LIST, 1, 1));
+    EXPECT_FALSE(device->DrawUserPrimitive(DevicePrimitive::TRIANGLE_LIST, 0, 2));
+    EXPECT_FALSE(device->DrawUserPrimitive(DevicePrimitive::INVALID, 0, 1));
+    EXPECT_TRUE(device->DrawUserPrimitive(DevicePrimitive::TRIANGLE_LIST, 0, 1));
+    // A stride that is not the format's draws nothing.
+    device->SetUserVertices(triangle, 2, 28);
+    EXPECT_FALSE(device->DrawUserPrimitive(DevicePrimitive::LINE_LIST, 0, 1));
 }
 
 }  // namespace
