@@ -1014,7 +1014,7 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
     si->source = p->source.type == OT_STRING ? p->source.As<String>()->data : u"unknown";
     si->line = vm->Line(f);
   } else {
-    NativeClosure* nc = f.func.As<NativeClosure>();
+    NativeClosure* nc = static_cast<NativeClosure*>(f.func);
     si->funcname = nc->name.type == OT_STRING ? nc->name.As<String>()->data : u"unknown";
     si->source = u"NATIVE";
     si->line = -1;

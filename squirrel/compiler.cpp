@@ -44,6 +44,7 @@ struct FuncState {
   int32_t traps = 0;
   std::vector<Loop> loops;
   int32_t lastline = -1;
+  int32_t lasttarget = -1;
   bool ismain = false;
 };
 
@@ -135,21 +136,93 @@ class Compiler {
 
   int32_t Pc() const { return int32_t(fs_->proto->code.size()); }
 
+  // Marks the next instruction as a jump target, which must not be fused.
+  int32_t Label() {
+    fs_->lasttarget = Pc();
+    return Pc();
+  }
+
+  // Folds common pairs into one instruction; false if `op` must be emitted.
+  bool Fuse(OpCode op, int32_t arg) {
+    FuncProto* p = fs_->proto;
+    if (p->code.empty() || fs_->lasttarget == Pc()) return false;
+    Instr& prev = p->code.back();
+    switch (op) {
+      case OP_POP:
+        if (prev.op == OP_STORELOCAL) { prev.op = OP_STORELOCALPOP; return true; }
+        if (prev.op == OP_INCLOCAL || prev.op == OP_PINCLOCAL) { prev.op = OP_INCLOCALPOP; return true; }
+        return false;
+      case OP_GET:
+        if (prev.op == OP_LOADCONST) { prev.op = OP_GETK; return true; }
+        return false;
+      case OP_PREPCALL:
+        if (prev.op == OP_LOADCONST) { prev.op = OP_PREPCALLK; return true; }
+        return false;
+      case OP_JZ:
+        if (prev.op >= OP_EQ && prev.op <= OP_GE) {
+          prev.a = prev.op;
+          prev.op = OP_JCMP;
+          prev.arg = arg;
+          return true;
+        }
+        return false;
+      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+      case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+        if (prev.op == OP_LOADINT) {
+          prev.op = OP_ARITHI;
+          prev.a = uint16_t(op);
+          return true;
+        }
+        if (prev.op == OP_LOADLOCALI) {
+          // local OP immediate reads better as load + arithmetic with the immediate
+          int32_t imm = prev.arg;
+          prev.op = OP_LOADLOCAL;
+          prev.arg = prev.a;
+          prev.a = 0;
+          p->code.push_back(Instr{uint16_t(OP_ARITHI), uint16_t(op), imm});
+          return true;
+        }
+        return false;
+      case OP_LOADINT:
+        if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
+          prev.op = OP_LOADLOCALI;
+          prev.a = uint16_t(prev.arg);
+          prev.arg = arg;
+          return true;
+        }
+        return false;
+      case OP_LOADLOCAL:
+        if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
+          prev.op = OP_LOADLOCAL2;
+          prev.a = uint16_t(prev.arg);
+          prev.arg = arg;
+          return true;
+        }
+        return false;
+      default: return false;
+    }
+  }
+
   int32_t Emit(OpCode op, int32_t arg, int32_t delta) {
     FuncProto* p = fs_->proto;
+    if (Fuse(op, arg)) {
+      fs_->depth += delta;
+      if (fs_->depth > p->stacksize) p->stacksize = fs_->depth;
+      return Pc() - 1;
+    }
     int32_t line = lex_.prevline;
     if (line != fs_->lastline) {
       p->lines.push_back(LineInfo{Pc(), line});
       fs_->lastline = line;
     }
-    p->code.push_back(Instr{op, arg});
+    p->code.push_back(Instr{uint16_t(op), 0, arg});
     fs_->depth += delta;
     if (fs_->depth > p->stacksize) p->stacksize = fs_->depth;
     return Pc() - 1;
   }
 
   void Patch(int32_t at, int32_t target) { fs_->proto->code[at].arg = target - (at + 1); }
-  void PatchHere(int32_t at) { Patch(at, Pc()); }
+  void PatchHere(int32_t at) { Patch(at, Label()); }
   int32_t EmitJump(OpCode op, int32_t delta) { return Emit(op, 0, delta); }
   void EmitJumpTo(OpCode op, int32_t target, int32_t delta) {
     int32_t at = Emit(op, 0, delta);
@@ -594,7 +667,7 @@ class Compiler {
         }
         case TK_PLUSPLUS:
         case TK_MINUSMINUS: {
-          if (lex_.newline_before || e.kind == E_VALUE || e.kind == E_CONST || e.kind == E_PARENT) return e;
+          if (lex_.newline_before || e.kind == E_VALUE || e.kind == E_PARENT) return e;
           int32_t delta = lex_.token == TK_PLUSPLUS ? 1 : -1;
           Lex();
           IncDec(e, delta, true);
@@ -1058,7 +1131,7 @@ class Compiler {
 
   void WhileStatement() {
     Lex();
-    int32_t top = Pc();
+    int32_t top = Label();
     Expect('(');
     CommaExpr();
     Expect(')');
@@ -1067,21 +1140,21 @@ class Compiler {
     ScopedStatement();
     EmitJumpTo(OP_JMP, top, 0);
     PatchHere(jf);
-    EndLoop(top, Pc());
+    EndLoop(top, Label());
   }
 
   void DoWhileStatement() {
     Lex();
-    int32_t top = Pc();
+    int32_t top = Label();
     BeginLoop(false);
     ScopedStatement();
-    int32_t cont = Pc();
+    int32_t cont = Label();
     Expect(TK_WHILE);
     Expect('(');
     CommaExpr();
     Expect(')');
     EmitJumpTo(OP_JNZ, top, -1);
-    EndLoop(cont, Pc());
+    EndLoop(cont, Label());
   }
 
   void ForStatement() {
@@ -1095,7 +1168,7 @@ class Compiler {
       Emit(OP_POP, 0, -1);
     }
     Expect(';');
-    int32_t top = Pc();
+    int32_t top = Label();
     int32_t jf = -1;
     if (lex_.token != ';') {
       CommaExpr();
@@ -1103,7 +1176,7 @@ class Compiler {
     }
     Expect(';');
     // The increment is compiled here but must run after the body: move its code.
-    int32_t incstart = Pc();
+    int32_t incstart = Label();
     if (lex_.token != ')') {
       CommaExpr();
       Emit(OP_POP, 0, -1);
@@ -1116,11 +1189,12 @@ class Compiler {
     fs_->lastline = -1;
     BeginLoop(false);
     ScopedStatement();
-    int32_t cont = Pc();
+    int32_t cont = Label();
     for (Instr ins : inc) fs_->proto->code.push_back(ins);
+    Label();
     EmitJumpTo(OP_JMP, top, 0);
     if (jf >= 0) PatchHere(jf);
-    EndLoop(cont, Pc());
+    EndLoop(cont, Label());
     CloseScope(nl, depth);
   }
 
@@ -1149,14 +1223,14 @@ class Compiler {
     fs_->locals.push_back(LocalVar{Str(v), creg + 3, Pc()});
     fs_->locals.push_back(LocalVar{Str(u"@ITERATOR@"), creg + 1, Pc()});
     Emit(OP_PREPFOREACH, creg, 0);
-    int32_t top = Pc();
+    int32_t top = Label();
     Emit(OP_FOREACH, creg, 0);
     int32_t jexit = EmitJump(OP_JMP, 0);
     BeginLoop(false);
     ScopedStatement();
     EmitJumpTo(OP_JMP, top, 0);
     PatchHere(jexit);
-    EndLoop(top, Pc());
+    EndLoop(top, Label());
     CloseScope(nl, depth);
   }
 
@@ -1205,7 +1279,7 @@ class Compiler {
       CloseScope(cnl, cdepth);
     }
     Expect('}');
-    int32_t end = Pc();
+    int32_t end = Label();
     EndLoop(end, end);
     CloseScope(nl, depth);
   }

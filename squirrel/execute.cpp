@@ -23,6 +23,13 @@ bool BitOp(VM* vm, OpCode op, const Value& a, const Value& b, Value& out) {
   return true;
 }
 
+// Pushes a copy onto a slot above the top, which never holds a counted value.
+inline void PushCopy(Value& dst, const Value& src) {
+  dst.type = src.type;
+  dst.raw = src.raw;
+  if (ISREFCOUNTED(src.type)) ++src.o->refs;
+}
+
 }  // namespace
 
 bool VM::Foreach(int32_t creg, bool& done) {
@@ -154,15 +161,23 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; break;
       case OP_LOADFALSE: stack[size_t(sp)] = Value::Bool(false); ++sp; break;
       case OP_LOADINT: stack[size_t(sp++)].SetInt(in.arg); break;
-      case OP_LOADCONST: stack[size_t(sp++)] = consts[in.arg]; break;
-      case OP_LOADLOCAL: stack[size_t(sp)] = base[in.arg]; ++sp; break;
+      case OP_LOADCONST: PushCopy(stack[size_t(sp++)], consts[in.arg]); break;
+      case OP_LOADLOCAL: PushCopy(stack[size_t(sp++)], base[in.arg]); break;
       case OP_STORELOCAL: base[in.arg] = TOP(1); break;
       case OP_STORELOCALPOP: base[in.arg] = std::move(TOP(1)); --sp; break;
       case OP_LOADOUTER: stack[size_t(sp)] = f->closure->outers[size_t(in.arg)]; ++sp; break;
       case OP_LOADROOT: stack[size_t(sp)] = root; ++sp; break;
-      case OP_PUSHTHIS: stack[size_t(sp)] = base[0]; ++sp; break;
+      case OP_PUSHTHIS: PushCopy(stack[size_t(sp++)], base[0]); break;
       case OP_GETNAME: {
         const Value& key = consts[in.arg & 0x3fffffff];
+        if (base[0].type == OT_TABLE) {
+          if (Value* v = base[0].As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              PushCopy(stack[size_t(sp++)], *v);
+              break;
+            }
+          }
+        }
         Value out;
         SAVEPC();
         if (!RawGetNoThrow(base[0], key, out)) {
@@ -205,6 +220,25 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         break;
       }
       case OP_GET: {
+        Value& obj = TOP(2);
+        const Value& key = TOP(1);
+        if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
+          std::vector<Value>& items = obj.As<Array>()->items;
+          if (uint32_t(key.i) < items.size() && items[size_t(key.i)].type != OT_WEAKREF) {
+            obj = Value(items[size_t(key.i)]);
+            --sp;
+            break;
+          }
+        } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = Value(*v);
+              TOP(1).SetNull();
+              --sp;
+              break;
+            }
+          }
+        }
         SAVEPC();
         Value out;
         bool ok = Get(TOP(2), TOP(1), out);
@@ -215,7 +249,160 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         --sp;
         break;
       }
-      case OP_GETK: break;
+      case OP_GETK: {
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        if (key.type != OT_STRING) {
+        } else if (obj.type == OT_TABLE) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = *v;
+              break;
+            }
+          }
+        } else if (obj.type == OT_INSTANCE) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            const Value& v = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            if (v.type != OT_WEAKREF) {
+              obj = Value(v);
+              break;
+            }
+          }
+        }
+        SAVEPC();
+        Value out;
+        bool ok = Get(obj, key, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_PREPCALLK: {
+        SAVEPC();
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        Value out;
+        if (obj.type == OT_INSTANCE && key.type == OT_STRING) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            out = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            stack[size_t(sp)] = std::move(obj);
+            obj = std::move(out);
+            ++sp;
+            break;
+          }
+        }
+        if (key.type == OT_STRING && (obj.type == OT_ARRAY || obj.type == OT_STRING || obj.type == OT_INTEGER ||
+                                      obj.type == OT_FLOAT || obj.type == OT_CLOSURE || obj.type == OT_NATIVECLOSURE)) {
+          const Value& dd = ss->delegates[obj.type == OT_ARRAY ? DD_ARRAY : obj.type == OT_STRING ? DD_STRING
+                                          : (obj.type == OT_INTEGER || obj.type == OT_FLOAT) ? DD_NUMBER : DD_FUNCTION];
+          if (Value* m = dd.As<Table>()->GetStr(key.o)) {
+            PushCopy(stack[size_t(sp++)], obj);
+            obj = *m;
+            break;
+          }
+        }
+        bool ok = Get(obj, key, out, true);
+        RELOAD();
+        THROW_IF(!ok);
+        Value member;
+        if (obj.type == OT_CLASS && obj.As<Class>()->Get(key, member)) stack[size_t(sp)] = base[0];
+        else stack[size_t(sp)] = obj;
+        ++sp;
+        TOP(2) = std::move(out);
+        break;
+      }
+      case OP_LOADLOCALI:
+        PushCopy(stack[size_t(sp)], base[in.a]);
+        stack[size_t(sp + 1)].SetInt(in.arg);
+        sp += 2;
+        break;
+      case OP_ARITHI: {
+        Value& a = TOP(1);
+        if (a.type == OT_INTEGER) {
+          uint32_t x = uint32_t(a.i), y = uint32_t(in.arg);
+          bool done = true;
+          switch (in.a) {
+            case OP_ADD: a.i = int32_t(x + y); break;
+            case OP_SUB: a.i = int32_t(x - y); break;
+            case OP_MUL: a.i = int32_t(x * y); break;
+            case OP_BAND: a.i = int32_t(x & y); break;
+            case OP_BOR: a.i = int32_t(x | y); break;
+            case OP_BXOR: a.i = int32_t(x ^ y); break;
+            case OP_SHL: a.i = int32_t(x << (y & 31)); break;
+            case OP_SHR: a.i = a.i >> (y & 31); break;
+            case OP_USHR: a.i = int32_t(x >> (y & 31)); break;
+            default:
+              if (in.arg > 0) a.i = in.a == OP_DIV ? a.i / in.arg : a.i % in.arg;
+              else done = false;
+          }
+          if (done) break;
+        }
+        SAVEPC();
+        Value lhs = a, out;
+        Value rhs = Value::Int(in.arg);
+        bool ok = in.a <= OP_MOD ? Arith(OpCode(in.a), lhs, rhs, out) : BitOp(this, OpCode(in.a), lhs, rhs, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_LOADLOCAL2:
+        PushCopy(stack[size_t(sp)], base[in.a]);
+        PushCopy(stack[size_t(sp + 1)], base[in.arg]);
+        sp += 2;
+        break;
+      case OP_INCLOCALPOP: {
+        Value& v = base[in.arg >> 1];
+        int32_t d = (in.arg & 1) ? 1 : -1;
+        if (v.type == OT_INTEGER) {
+          v.i = int32_t(uint32_t(v.i) + uint32_t(d));
+          break;
+        }
+        SAVEPC();
+        Value old = v, out;
+        bool ok = Arith(OP_ADD, old, Value::Int(d), out);
+        RELOAD();
+        THROW_IF(!ok);
+        base[in.arg >> 1] = std::move(out);
+        break;
+      }
+      case OP_JCMP: {
+        Value& a = TOP(2);
+        const Value& b = TOP(1);
+        bool r;
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
+          switch (in.a) {
+            case OP_EQ: r = a.i == b.i; break;
+            case OP_NE: r = a.i != b.i; break;
+            case OP_LT: r = a.i < b.i; break;
+            case OP_LE: r = a.i <= b.i; break;
+            case OP_GT: r = a.i > b.i; break;
+            default: r = a.i >= b.i; break;
+          }
+        } else if (in.a == OP_EQ || in.a == OP_NE) {
+          r = Equal(a, b) == (in.a == OP_EQ);
+        } else {
+          SAVEPC();
+          int c;
+          bool ok = Compare(a, b, c);
+          RELOAD();
+          THROW_IF(!ok);
+          if (c == 2) r = false;
+          else switch (in.a) {
+            case OP_LT: r = c < 0; break;
+            case OP_LE: r = c <= 0; break;
+            case OP_GT: r = c > 0; break;
+            default: r = c >= 0; break;
+          }
+        }
+        Pop(2);
+        if (!r) pc += in.arg;
+        break;
+      }
       case OP_SET: {
         SAVEPC();
         bool ok = Set(TOP(3), TOP(2), TOP(1));
@@ -261,11 +448,19 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_MOD: {
         Value& a = TOP(2);
         const Value& b = TOP(1);
-        if (a.type == OT_INTEGER && b.type == OT_INTEGER && in.op <= OP_MUL) {
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
           uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
-          a.i = int32_t(in.op == OP_ADD ? x + y : in.op == OP_SUB ? x - y : x * y);
-          --sp;
-          break;
+          switch (in.op) {
+            case OP_ADD: a.i = int32_t(x + y); --sp; continue;
+            case OP_SUB: a.i = int32_t(x - y); --sp; continue;
+            case OP_MUL: a.i = int32_t(x * y); --sp; continue;
+            default:
+              if (b.i > 0) {
+                a.i = in.op == OP_DIV ? a.i / b.i : a.i % b.i;
+                --sp;
+                continue;
+              }
+          }
         }
         SAVEPC();
         Value out;
@@ -313,6 +508,21 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_SHL:
       case OP_SHR:
       case OP_USHR: {
+        if (TOP(2).type == OT_INTEGER && TOP(1).type == OT_INTEGER) {
+          uint32_t x = uint32_t(TOP(2).i), y = uint32_t(TOP(1).i);
+          int32_t r;
+          switch (in.op) {
+            case OP_BAND: r = int32_t(x & y); break;
+            case OP_BOR: r = int32_t(x | y); break;
+            case OP_BXOR: r = int32_t(x ^ y); break;
+            case OP_SHL: r = int32_t(x << (y & 31)); break;
+            case OP_SHR: r = TOP(2).i >> (y & 31); break;
+            default: r = int32_t(x >> (y & 31)); break;
+          }
+          TOP(2).i = r;
+          --sp;
+          break;
+        }
         Value out;
         SAVEPC();
         THROW_IF(!BitOp(this, OpCode(in.op), TOP(2), TOP(1), out));
@@ -437,6 +647,22 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_CALL: {
         SAVEPC();
         int32_t funcslot = sp - in.arg - 2;
+        const Value& fv = stack[size_t(funcslot)];
+        if (fv.type == OT_CLOSURE) {
+          Closure* c = fv.As<Closure>();
+          FuncProto* p = c->Proto();
+          if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
+              funcslot + 1 + p->stacksize + 8 <= stackcap) {
+            frames.emplace_back();
+            Frame& nf = frames.back();
+            nf.func = c;
+            nf.closure = c;
+            nf.pc = p->code.data();
+            nf.base = funcslot + 1;
+            RELOAD();
+            break;
+          }
+        }
         bool done;
         if (!StartCall(funcslot, in.arg, done)) {
           while (sp > funcslot) stack[size_t(--sp)].SetNull();

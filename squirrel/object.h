@@ -23,7 +23,8 @@ struct Array : Obj {
 };
 
 struct Instr {
-  uint32_t op;
+  uint16_t op;
+  uint16_t a;  // second operand of fused instructions
   int32_t arg;
 };
 

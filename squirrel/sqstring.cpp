@@ -5,9 +5,12 @@
 
 namespace sq {
 
+// Long strings hash a sample of at most 32 characters, so building text by
+// repeated concatenation stays linear; interning compares contents anyway.
 uint32_t HashChars(std::u16string_view s) {
-  uint32_t h = 2166136261u;
-  for (SQChar c : s) h = (h ^ c) * 16777619u;
+  uint32_t h = 2166136261u ^ uint32_t(s.size());
+  size_t step = (s.size() >> 5) + 1;
+  for (size_t i = s.size(); i >= step; i -= step) h = (h ^ s[i - 1]) * 16777619u;
   return h;
 }
 

@@ -53,15 +53,6 @@ Value* Table::Get(const Value& key) {
   return i < 0 ? nullptr : &entries[i].val;
 }
 
-Value* Table::GetStr(Obj* key) {
-  if (buckets.empty()) return nullptr;
-  uint32_t h = static_cast<String*>(key)->hash;
-  for (int32_t i = buckets[h & (buckets.size() - 1)]; i >= 0; i = entries[i].next) {
-    if (entries[i].key.o == key && entries[i].key.type == OT_STRING) return &entries[i].val;
-  }
-  return nullptr;
-}
-
 bool Table::Set(const Value& key, const Value& val) {
   Value* slot = Get(key);
   if (!slot) return false;

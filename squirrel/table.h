@@ -7,6 +7,8 @@
 
 namespace sq {
 
+uint32_t StrHash(const Obj* s);
+
 struct Table : Obj {
   struct Entry {
     Value key;
@@ -25,7 +27,17 @@ struct Table : Obj {
   void ClearRefs() override;
 
   Value* Get(const Value& key);
-  Value* GetStr(Obj* key);
+  // Lookup by an interned string (pointer identity).
+  Value* GetStr(Obj* key) {
+    if (buckets.empty()) return nullptr;
+    uint32_t h = StrHash(key);
+    const int32_t* b = buckets.data();
+    Entry* e = entries.data();
+    for (int32_t i = b[h & (buckets.size() - 1)]; i >= 0; i = e[i].next) {
+      if (e[i].key.o == key && e[i].key.type == OT_STRING) return &e[i].val;
+    }
+    return nullptr;
+  }
   // Sets an existing slot; false when the key is absent.
   bool Set(const Value& key, const Value& val);
   void NewSlot(const Value& key, const Value& val);
@@ -42,5 +54,12 @@ struct Table : Obj {
 };
 
 uint32_t HashValue(const Value& v);
+uint32_t StrHash(const Obj* s);
 
+}  // namespace sq
+
+#include "sqstring.h"
+
+namespace sq {
+inline uint32_t StrHash(const Obj* s) { return static_cast<const String*>(s)->hash; }
 }  // namespace sq

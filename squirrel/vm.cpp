@@ -39,7 +39,6 @@ void VM::Traverse(GcVisitor& v) {
   v.Visit(root);
   for (int32_t i = 0; i < sp; ++i) v.Visit(stack[i]);
   for (Frame& f : frames) {
-    v.Visit(f.func);
     v.Visit(f.vargs);
   }
   v.Visit(lasterror);
@@ -651,7 +650,7 @@ bool VM::CallNative(NativeClosure* nc, int32_t funcslot, int32_t nargs, bool& su
   Reserve(int32_t(nc->outers.size()) + 20);
   for (Value& o : nc->outers) stack[sp++] = o;
   Frame fr;
-  fr.func = Value(nc);
+  fr.func = nc;
   fr.base = funcslot + 1;
   frames.push_back(std::move(fr));
   ++nativedepth;
@@ -733,7 +732,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         return true;
       }
       Frame fr;
-      fr.func = f;
+      fr.func = c;
       fr.closure = c;
       fr.pc = p->code.data();
       fr.base = funcslot + 1;
@@ -797,7 +796,7 @@ bool VM::Resume(Generator* g, Value& out) {
   for (Value& v : g->stack) stack[sp++] = std::move(v);
   g->stack.clear();
   Frame fr;
-  fr.func = g->closure;
+  fr.func = g->closure.o;
   fr.closure = g->closure.As<Closure>();
   fr.pc = g->pc;
   fr.base = slot + 1;

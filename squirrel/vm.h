@@ -11,7 +11,7 @@
 namespace sq {
 
 struct Frame {
-  Value func;
+  Obj* func = nullptr;         // kept alive by the function slot below `this`
   Closure* closure = nullptr;  // null for native frames
   const Instr* pc = nullptr;
   int32_t base = 0;            // stack index of `this`

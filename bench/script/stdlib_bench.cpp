@@ -1,6 +1,7 @@
 // Times the standard library's format, regexp search and blob streams
 // against the Lua 5.4 equivalents. Each NAME.nut returns, and each NAME.lua
 // prints, the seconds its measured loop took.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -51,12 +52,17 @@ double RunLua(const std::string& path) {
 }  // namespace
 
 int main() {
-    const char* names[] = {"format_mixed", "regexp_search", "blob_ints"};
+    const char* names[] = {"format_mixed", "regexp_search", "regexp_words", "blob_ints"};
     std::printf("%-14s %12s %12s %8s\n", "benchmark", "squirrel ms", "lua 5.4 ms", "ratio");
     for (const char* name : names) {
         const std::string base = std::string(VELL_BENCH_SCRIPT_DIR) + "/" + name;
-        const double sq = RunSquirrel(base + ".nut");
-        const double lua = RunLua(base + ".lua");
+        // Best of three runs each, to damp scheduling noise.
+        double sq = 1e9;
+        double lua = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            sq = std::min(sq, RunSquirrel(base + ".nut"));
+            lua = std::min(lua, RunLua(base + ".lua"));
+        }
         std::printf("%-14s %12.1f %12.1f %8.2f\n", name, sq * 1000, lua * 1000, lua > 0 ? sq / lua : 0.0);
     }
     return 0;

@@ -1,7 +1,8 @@
-#include "squirrel/stdlib/blob_buffer.h"
+#include "blob_buffer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace sqstd {
 
@@ -14,7 +15,7 @@ size_t BlobBuffer::Read(void* dst, size_t n) {
 
 size_t BlobBuffer::Write(const void* src, size_t n) {
     const size_t count = std::min(n, kMaxSize - pos_);
-    if (pos_ + count > bytes_.size()) bytes_.resize(pos_ + count);
+    if (pos_ + count > bytes_.size() && !Grow(pos_ + count)) return 0;
     if (count) std::memcpy(bytes_.data() + pos_, src, count);
     pos_ += count;
     return count;
@@ -29,9 +30,17 @@ bool BlobBuffer::Seek(int64_t offset, Origin origin) {
     return true;
 }
 
+bool BlobBuffer::Grow(size_t size) {
+    try {
+        bytes_.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool BlobBuffer::Resize(size_t size) {
-    if (size > kMaxSize) return false;
-    bytes_.resize(size);
+    if (size > kMaxSize || !Grow(size)) return false;
     pos_ = std::min(pos_, size);
     return true;
 }

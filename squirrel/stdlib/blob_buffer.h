@@ -23,7 +23,7 @@ public:
 
     // Bytes actually read: fewer than asked at the end.
     size_t Read(void* dst, size_t n);
-    // Bytes actually written: fewer only where the size limit is reached.
+    // Bytes actually written: fewer only at the size limit or out of memory.
     size_t Write(const void* src, size_t n);
     // False, leaving the position alone, when the target lies outside 0..Len().
     bool Seek(int64_t offset, Origin origin);
@@ -34,6 +34,9 @@ public:
     const uint8_t* Data() const { return bytes_.data(); }
 
 private:
+    // False when memory runs out, leaving the bytes as they were.
+    bool Grow(size_t size);
+
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0;
 };

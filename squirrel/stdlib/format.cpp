@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/format.h"
+#include "format.h"
 
 #include <cmath>
 #include <cstdio>

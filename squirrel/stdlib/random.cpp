@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/random.h"
+#include "random.h"
 
 namespace sqstd {
 

@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/regex.h"
+#include "regex.h"
 
 #include <algorithm>
 
@@ -17,6 +17,13 @@ constexpr char16_t kUnexpectedCharacter[] = u"unexpected character";
 constexpr int32_t kUnbounded = -1;
 // Repeat counts are 16-bit in 2.2; larger ones are refused rather than looped.
 constexpr int32_t kMaxRepeat = 0xFFFF;
+// Memory allowed for remembering explored states, in bits.
+constexpr size_t kMaxVisitedBits = size_t{64} << 20;
+// Steps allowed to one Match or Search when explored states are not
+// remembered (patterns with counted groups): a fraction of a second.
+constexpr int64_t kStepBudget = 50'000'000;
+// Pending alternatives one Match or Search may hold (16 bytes each).
+constexpr size_t kMaxBacktrack = size_t{1} << 23;
 
 // The narrow C classification the 2.2 library uses: only ASCII is dependable,
 // so units above 0x7F belong to no class.
@@ -352,6 +359,7 @@ struct Regex::Program {
     int32_t groups = 0;         // capture groups, without the whole match
     int32_t registers = 0;      // 2 per group (whole match included), 2 per counted repeat
     int32_t firstUnit = -1;     // every match starts with this unit, when known
+    bool counted = false;       // has group repeats, whose counters are part of the state
     bool anchoredStart = false; // every match starts at position 0
 
     bool MatchesUnit(int32_t op, int32_t operand, char16_t c) const {
@@ -435,6 +443,7 @@ private:
         }
         const int32_t counter = prog_.registers;
         prog_.registers += 2;
+        prog_.counted = true;
         Push({kRepeatInit, counter});
         const int32_t loop = Push({kRepeatLoop, counter, node.min, node.max});
         Emit(node.children[0]);
@@ -483,7 +492,7 @@ std::unique_ptr<Regex> Regex::Compile(std::u16string_view pattern, const char16_
     return std::unique_ptr<Regex>(new Regex(std::move(program)));
 }
 
-Regex::Regex(std::unique_ptr<Program> program) : program_(std::move(program)) {
+Regex::Regex(std::unique_ptr<Program> program) : program_(std::move(program)), stepBudget_(kStepBudget) {
     regs_.assign(program_->registers, -1);
 }
 
@@ -496,13 +505,45 @@ Regex::Span Regex::Subexp(int32_t n) const {
     return {regs_[2 * n], regs_[2 * n + 1]};
 }
 
+void Regex::Prepare(size_t length) {
+    exhausted_ = false;
+    budget_ = stepBudget_;
+    visitedWidth_ = length + 1;
+    const size_t bits = program_->code.size() * visitedWidth_;
+    memo_ = !program_->counted && bits <= kMaxVisitedBits;
+    if (memo_) {
+        // Searches that explore little clear little: only the words they set.
+        const size_t words = (bits + 63) / 64;
+        if (visited_.size() < words) {
+            visited_.assign(words, 0);
+        } else {
+            for (size_t w : dirty_) visited_[w] = 0;
+        }
+        dirty_.clear();
+        runBegin_.assign(program_->code.size(), -1);
+        runEnd_.assign(program_->code.size(), -1);
+    }
+}
+
+bool Regex::Visit(int32_t pc, int32_t pos) {
+    const size_t bit = static_cast<size_t>(pc) * visitedWidth_ + static_cast<size_t>(pos);
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    uint64_t& word = visited_[bit / 64];
+    const bool seen = word & mask;
+    if (!word) dirty_.push_back(bit / 64);
+    word |= mask;
+    return seen;
+}
+
 bool Regex::Match(std::u16string_view text) {
+    Prepare(text.size());
     return Run(text, 0, true);
 }
 
 bool Regex::Search(std::u16string_view text, int32_t start) {
     const int32_t len = static_cast<int32_t>(text.size());
     if (start < 0 || start > len) return false;
+    Prepare(text.size());
     if (program_->anchoredStart) return start == 0 && Run(text, 0, false);
     for (int32_t pos = start; pos <= len; ++pos) {
         if (program_->firstUnit >= 0) {
@@ -510,6 +551,7 @@ bool Regex::Search(std::u16string_view text, int32_t start) {
             if (pos == len) return false;
         }
         if (Run(text, pos, false)) return true;
+        if (exhausted_) return false;
     }
     return false;
 }
@@ -526,9 +568,16 @@ bool Regex::Run(std::u16string_view s, int32_t pos, bool wholeText) {
     };
     int32_t pc = 0;
     for (;;) {
+        if ((!memo_ && --budget_ < 0) || stack_.size() > kMaxBacktrack) {
+            exhausted_ = true;
+            return false;
+        }
         const Inst& in = prog.code[pc];
         bool ok = true;
-        switch (in.op) {
+        // Branch points are where explored states can be met again.
+        if (memo_ && (in.op == kSplit || in.op == kStar) && Visit(pc, pos)) {
+            ok = false;
+        } else switch (in.op) {
         case kChar:
         case kAny:
         case kClass:
@@ -568,13 +617,31 @@ bool Regex::Run(std::u16string_view s, int32_t pos, bool wholeText) {
         }
         case kRepeatNext: setReg(in.a, regs_[in.a] + 1); ++pc; break;
         case kStar: {
-            const int32_t limit = in.d == kUnbounded ? len - pos : std::min(in.d, len - pos);
+            const bool unbounded = in.d == kUnbounded;
+            const bool tracked = memo_ && unbounded && runBegin_[pc] >= 0;
+            // Inside an unbounded run already tried, every state this one
+            // could reach has been explored.
+            if (tracked && pos > runBegin_[pc] && pos <= runEnd_[pc]) {
+                ok = false;
+                break;
+            }
+            // A run that reaches a tried run continues as that one did, and
+            // only the ends before the tried ones are new.
+            const int32_t stopAt = tracked && runBegin_[pc] > pos ? runBegin_[pc] : len;
+            const int32_t limit = unbounded ? stopAt - pos : std::min(in.d, len - pos);
             int32_t n = 0;
             while (n < limit && prog.MatchesUnit(in.a, in.b, s[pos + n])) ++n;
-            ok = n >= in.c;
+            const bool merged = tracked && pos + n == runBegin_[pc];
+            const int32_t low = pos + in.c;
+            const int32_t high = merged ? std::min(runBegin_[pc] + in.c - 1, runEnd_[pc]) : pos + n;
+            if (memo_ && unbounded) {
+                if (!merged) runEnd_[pc] = pos + n;
+                runBegin_[pc] = pos;
+            }
+            ok = high >= low && (merged || n >= in.c);
             if (ok) {
-                if (n > in.c) stack_.push_back({kStarBack, pc + 1, pos + n - 1, pos + in.c});
-                pos += n;
+                if (high > low) stack_.push_back({kStarBack, pc + 1, high - 1, low});
+                pos = high;
                 ++pc;
             }
             break;
@@ -593,9 +660,11 @@ bool Regex::Run(std::u16string_view s, int32_t pos, bool wholeText) {
                 regs_[top.pc] = top.pos;
                 continue;
             }
+            if (top.kind == kStarBack && top.pos > top.low) stack_.push_back({kStarBack, top.pc, top.pos - 1, top.low});
+            const int32_t op = prog.code[top.pc].op;
+            if (memo_ && op != kSplit && op != kStar && Visit(top.pc, top.pos)) continue;
             pc = top.pc;
             pos = top.pos;
-            if (top.kind == kStarBack && top.pos > top.low) stack_.push_back({kStarBack, top.pc, top.pos - 1, top.low});
             break;
         }
     }

@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/registration.h"
+#include "registration.h"
 
 namespace sqstd {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "squirrel/stdlib/registration.h"
+#include "registration.h"
 
 namespace sqstd {
 
@@ -42,7 +42,9 @@ std::u16string DescribeTop(HSQUIRRELVM v) {
     case OT_STRING: {
         const SQChar* s = nullptr;
         sq_getstring(v, -1, &s);
-        return u"\"" + std::u16string(s ? s : u"") + u"\"";
+        std::u16string quoted(1, u'"');
+        quoted.append(s ? s : u"").push_back(u'"');
+        return quoted;
     }
     case OT_USERPOINTER: return u"USERPOINTER";
     case OT_TABLE: return u"TABLE";
@@ -94,7 +96,9 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
         for (SQUnsignedInteger seq = 0;; ++seq) {
             const SQChar* name = sq_getlocal(v, level, seq);
             if (!name) break;
-            PrintText(v, u"[" + std::u16string(name) + u"] " + DescribeTop(v) + u"\n");
+            std::u16string line(1, u'[');
+            line.append(name).append(u"] ").append(DescribeTop(v)).push_back(u'\n');
+            PrintText(v, line);
             sq_pop(v, 1);
         }
     }

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "squirrel/stdlib/blob_buffer.h"
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/sqstdstream.h"
+#include "blob_buffer.h"
+#include "registration.h"
+#include "sqstdstream.h"
 
 namespace sqstd {
 
@@ -59,6 +59,7 @@ bool AttachNewBlob(HSQUIRRELVM v, SQInteger idx, SQInteger size) {
 SQInteger Constructor(HSQUIRRELVM v) {
     SQInteger size = 0;
     if (sq_gettop(v) > 1) sq_getinteger(v, 2, &size);
+    DetachStream(v, 1);
     return AttachNewBlob(v, 1, size) ? 0 : SQ_ERROR;
 }
 

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/sqstdstream.h"
-#include "squirrel/stdlib/utf8.h"
+#include "registration.h"
+#include "sqstdstream.h"
+#include "system_path.h"
+#include "utf8.h"
 
 namespace sqstd {
 
@@ -53,7 +54,7 @@ private:
 };
 
 FILE* OpenFile(const SQChar* name, const SQChar* mode) {
-    return std::fopen(ToUtf8(name).c_str(), ToUtf8(mode).c_str());
+    return std::fopen(ToSystemPath(name).c_str(), ToUtf8(mode).c_str());
 }
 
 FileStream* GetFileStream(HSQUIRRELVM v, SQInteger idx) {
@@ -82,6 +83,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     } else {
         return sq_throwerror(v, u"wrong parameter");
     }
+    DetachStream(v, 1);
     AttachStream(v, 1, new FileStream(file, own));
     return 0;
 }
@@ -265,8 +267,10 @@ SQRESULT sqstd_writeclosuretofile(HSQUIRRELVM v, const SQChar* filename) {
     }
     FILE* file = OpenFile(filename, u"wb");
     if (!file) return sq_throwerror(v, kCannotOpenFile);
-    const SQRESULT result = sq_writeclosure(v, WriteToFile, file);
-    if (std::fclose(file) != 0 && SQ_SUCCEEDED(result)) return sq_throwerror(v, u"io error");
+    SQRESULT result = sq_writeclosure(v, WriteToFile, file);
+    if (std::fclose(file) != 0 && SQ_SUCCEEDED(result)) result = sq_throwerror(v, u"io error");
+    // A half-written file would later load as corrupt code.
+    if (SQ_FAILED(result)) std::remove(ToSystemPath(filename).c_str());
     return result;
 }
 

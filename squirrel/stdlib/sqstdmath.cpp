@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "squirrel/stdlib/random.h"
-#include "squirrel/stdlib/registration.h"
+#include "random.h"
+#include "registration.h"
 
 namespace sqstd {
 

@@ -1,11 +1,11 @@
-#include "squirrel/stdlib/sqstdstream.h"
+#include "sqstdstream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "squirrel/sqstdblob.h"
-#include "squirrel/stdlib/registration.h"
+#include "registration.h"
 
 namespace sqstd {
 
@@ -195,7 +195,7 @@ void PublishClass(HSQUIRRELVM v, SQInteger tableIdx, const SQChar* key, const SQ
     sq_pushregistrytable(v);
     sq_pushstring(v, key, -1);
     sq_push(v, -3);
-    sq_rawset(v, -3);
+    sq_createslot(v, -3);
     sq_pop(v, 1);
     sq_pushstring(v, name, -1);
     sq_push(v, -2);
@@ -230,6 +230,13 @@ void PushStreamSubclass(HSQUIRRELVM v, SQInteger tableIdx, SQUserPointer tag, co
     RegisterFunctions(v, methods);
 }
 
+void DetachStream(HSQUIRRELVM v, SQInteger idx) {
+    SQUserPointer old = nullptr;
+    sq_getinstanceup(v, idx, &old, nullptr);
+    delete static_cast<Stream*>(old);
+    sq_setinstanceup(v, idx, nullptr);
+}
+
 Stream* GetStream(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag) {
     SQUserPointer p = nullptr;
     if (SQ_FAILED(sq_getinstanceup(v, idx, &p, tag))) return nullptr;
@@ -242,9 +249,6 @@ Stream* GetStream(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag) {
 }
 
 void AttachStream(HSQUIRRELVM v, SQInteger idx, Stream* stream) {
-    SQUserPointer old = nullptr;
-    sq_getinstanceup(v, idx, &old, nullptr);
-    delete static_cast<Stream*>(old);  // the constructor called again on a live instance
     sq_setinstanceup(v, idx, stream);
     sq_setreleasehook(v, idx, ReleaseStream);
 }

@@ -46,6 +46,10 @@ Stream* GetStream(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag);
 // Attaches a stream to the instance at idx; the instance deletes it when released.
 void AttachStream(HSQUIRRELVM v, SQInteger idx, Stream* stream);
 
+// Deletes the stream of the instance at idx, for a constructor called again
+// on a live instance.
+void DetachStream(HSQUIRRELVM v, SQInteger idx);
+
 // Stores the class on top under `key` in the registry, and in the table at
 // tableIdx under `name`; pops the class.
 void PublishClass(HSQUIRRELVM v, SQInteger tableIdx, const SQChar* key, const SQChar* name);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "squirrel/stdlib/format.h"
-#include "squirrel/stdlib/regex.h"
-#include "squirrel/stdlib/registration.h"
+#include "format.h"
+#include "regex.h"
+#include "registration.h"
 
 struct SQRex {
     std::unique_ptr<sqstd::Regex> regex;
@@ -143,23 +143,29 @@ void PushSpan(HSQUIRRELVM v, Regex::Span span) {
     sq_createslot(v, -3);
 }
 
+constexpr SQChar kTooComplex[] = u"the expression is too complex for this text";
+
 SQInteger RegexMatch(HSQUIRRELVM v) {
     Regex* self = GetRegex(v);
     if (!self) return SQ_ERROR;
-    sq_pushbool(v, self->Match(StringArgument(v, 2)) ? SQTrue : SQFalse);
+    const bool matched = self->Match(StringArgument(v, 2));
+    if (self->Exhausted()) return sq_throwerror(v, kTooComplex);
+    sq_pushbool(v, matched ? SQTrue : SQFalse);
     return 1;
 }
 
-bool SearchArguments(HSQUIRRELVM v, Regex* self) {
+// Searches from the optional start index: 1 found, 0 not found, SQ_ERROR given up.
+SQInteger SearchArguments(HSQUIRRELVM v, Regex* self) {
     SQInteger start = 0;
     if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-    return self->Search(StringArgument(v, 2), start);
+    if (self->Search(StringArgument(v, 2), start)) return 1;
+    return self->Exhausted() ? sq_throwerror(v, kTooComplex) : 0;
 }
 
 SQInteger RegexSearch(HSQUIRRELVM v) {
     Regex* self = GetRegex(v);
     if (!self) return SQ_ERROR;
-    if (!SearchArguments(v, self)) return 0;
+    if (const SQInteger found = SearchArguments(v, self); found <= 0) return found;
     PushSpan(v, self->Subexp(0));
     return 1;
 }
@@ -167,7 +173,7 @@ SQInteger RegexSearch(HSQUIRRELVM v) {
 SQInteger RegexCapture(HSQUIRRELVM v) {
     Regex* self = GetRegex(v);
     if (!self) return SQ_ERROR;
-    if (!SearchArguments(v, self)) return 0;
+    if (const SQInteger found = SearchArguments(v, self); found <= 0) return found;
     sq_newarray(v, 0);
     for (SQInteger i = 0; i < self->SubexpCount(); ++i) {
         PushSpan(v, self->Subexp(i));

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "squirrel/stdlib/registration.h"
-#include "squirrel/stdlib/utf8.h"
+#include "registration.h"
+#include "system_path.h"
+#include "utf8.h"
 
 namespace sqstd {
 
@@ -40,13 +41,19 @@ SQInteger Time(HSQUIRRELVM v) {
     return 1;
 }
 
+std::string PathArgument(HSQUIRRELVM v, SQInteger idx) {
+    const SQChar* s = nullptr;
+    sq_getstring(v, idx, &s);
+    return ToSystemPath(s ? s : u"");
+}
+
 SQInteger Remove(HSQUIRRELVM v) {
-    if (std::remove(Utf8Argument(v, 2).c_str()) != 0) return sq_throwerror(v, u"remove() failed");
+    if (std::remove(PathArgument(v, 2).c_str()) != 0) return sq_throwerror(v, u"remove() failed");
     return 0;
 }
 
 SQInteger Rename(HSQUIRRELVM v) {
-    if (std::rename(Utf8Argument(v, 2).c_str(), Utf8Argument(v, 3).c_str()) != 0) {
+    if (std::rename(PathArgument(v, 2).c_str(), PathArgument(v, 3).c_str()) != 0) {
         return sq_throwerror(v, u"rename() failed");
     }
     return 0;

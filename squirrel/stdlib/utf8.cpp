@@ -1,4 +1,4 @@
-#include "squirrel/stdlib/utf8.h"
+#include "utf8.h"
 
 #include <cstdint>
 

@@ -2,6 +2,12 @@
 #include <squirrel/squirrel.h>
 #if __has_include(<squirrel/sqstdblob.h>)
 #define SQ_HAVE_STDLIB 1
+#include <squirrel/sqstdaux.h>
+#include <squirrel/sqstdblob.h>
+#include <squirrel/sqstdio.h>
+#include <squirrel/sqstdmath.h>
+#include <squirrel/sqstdstring.h>
+#include <squirrel/sqstdsystem.h>
 #endif
 
 #include <cstdarg>
@@ -175,6 +181,12 @@ void RegisterLibraries(HSQUIRRELVM v) {
   sq_pushroottable(v);
 #ifdef SQ_HAVE_STDLIB
   // Standard libraries: the sqstd_register_* calls go here.
+  sqstd_register_bloblib(v);
+  sqstd_register_iolib(v);
+  sqstd_register_systemlib(v);
+  sqstd_register_mathlib(v);
+  sqstd_register_stringlib(v);
+  sqstd_seterrorhandlers(v);
 #endif
   sq_pop(v, 1);
 }

@@ -44,6 +44,8 @@ TEST(Regex, MatchRequiresTheWholeText) {
         // empty iterations of a group end its loop instead of spinning
         {u"(a*)*b", u"aab", true}, {u"(a*){2,}b", u"b", true}, {u"(|a)+", u"aa", true},
         {u"", u"", true},
+        // runs met again from an earlier start keep their own minimum
+        {u".*a{2,}c", u"aaac", true}, {u".*a{2,}c", u"xac", false}, {u".*a{2,}c", u"aaxac", false},
     };
     for (const MatchCase& c : cases) {
         auto re = MustCompile(c.pattern);
@@ -66,6 +68,7 @@ TEST(Regex, SearchFindsTheLeftmostMatch) {
         {u"^a", u"ba", -1, -1}, {u"a$", u"aba", 2, 3}, {u".", u"", -1, -1}, {u"a*", u"bbb", 0, 0},
         {u"a.*b", u"xaxbxb", 1, 6}, {u"a.*?b", u"a?b", 0, 3},
         // word boundaries are defined by white space, looking at the unit and the next one
+        {u"a{3}c", u"aa aaac", 3, 7}, {u"[a ]{4}c", u"a aaac", 1, 6}, {u"a+b", u"aaaa aab", 5, 8},
         {u"\\bfoo", u"a foo b", -1, -1}, {u"foo\\b", u"a foo b", 2, 5}, {u"\\bo", u"foo bar", 2, 3},
         {u"o\\b", u"foo bar", 1, 2}, {u"\\Bo", u"foo bar", 1, 2}, {u"\\b\\w", u"  hi", -1, -1},
     };
@@ -143,6 +146,22 @@ TEST(Regex, LongTextsNeedNoDeepRecursion) {
     auto re = MustCompile(u"a{3}b");
     ASSERT_TRUE(re->Search(text, 0));
     EXPECT_EQ(re->Subexp(0).begin, (1 << 20) - 4);
+}
+
+TEST(Regex, PatternsThatWouldBacktrackExponentiallyFinish) {
+    std::u16string optional;
+    for (int i = 0; i < 40; ++i) optional += u"a?";
+    const std::u16string pattern = optional + std::u16string(40, u'a');
+    EXPECT_TRUE(MustCompile(pattern)->Match(std::u16string(40, u'a')));
+    EXPECT_FALSE(MustCompile(u".*.*.*.*x")->Search(std::u16string(1 << 20, u'a'), 0));
+
+    // Counted groups are part of the state; past the step budget the search gives up.
+    auto nested = MustCompile(u"(a|a)*b");
+    nested->SetStepBudget(1'000'000);
+    EXPECT_FALSE(nested->Search(std::u16string(60, u'a'), 0));
+    EXPECT_TRUE(nested->Exhausted());
+    EXPECT_TRUE(nested->Match(u"aab"));
+    EXPECT_FALSE(nested->Exhausted());
 }
 
 }  // namespace
