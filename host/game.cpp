@@ -67,6 +67,7 @@ RunOutcome RunGame(const RunOptions& options) {
             RegisterScriptClasses(ScriptMachine());
             StepResult lastStep = STEP_CONTINUE;
             const bool stopped = RunFrames(host, options, lastStep);
+            if (options.observer) options.observer->OnLoopEnded(host);
             const bool scriptFailed = lastStep == STEP_FAILED || ScriptErrorCount() != 0;
             ClearScriptApplication();
             ShutdownScript();

@@ -13,6 +13,9 @@ public:
     virtual ~FrameObserver() = default;
     // After the frame `index` (from 0) was drawn and presented; false stops the run.
     virtual bool OnFramePresented(Host& host, uint64_t index, double frameMs, double scriptMs) = 0;
+    // After the loop, before anything is shut down; the back buffer still
+    // holds the last frame.
+    virtual void OnLoopEnded(Host&) {}
 };
 
 struct RunOptions {

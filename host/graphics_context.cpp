@@ -1,7 +1,5 @@
 #include "host/graphics_context.h"
 
-#include <SDL.h>
-
 namespace brelt {
 
 namespace {
@@ -14,9 +12,15 @@ void RunHooks(const std::vector<FrameHook>& hooks) {
 
 bool GraphicsContext::Initialize(SDL_Window* window, const vell::Size2D<int32_t>& size, vell::IFileManager* files) {
     if (!window) return false;
+    auto renderer = vell::Ref<vell::IRenderer>::Adopt(vell::CreateRenderer(window, size, vell::SCREEN_WINDOW));
+    if (!renderer) return false;
+    renderer->SetCullMode(vell::CULL_NONE);
+    renderer->SetBlendMode(vell::BLEND_ALPHA);
+    renderer->SetDepthTest(false);
+    renderer->SetDepthWrite(false);
     window_ = window;
-    savedWindowFlags_ = SDL_GetWindowFlags(window);
     size_ = size;
+    renderer_ = std::move(renderer);
     files_ = vell::Ref<vell::IFileManager>::Share(files);
     return true;
 }
@@ -25,13 +29,26 @@ void GraphicsContext::BeginFrame(const std::vector<FrameHook>& hooks) { RunHooks
 
 void GraphicsContext::EndFrame(const std::vector<FrameHook>& hooks) { RunHooks(hooks); }
 
-void GraphicsContext::RenderFrame() {}
+void GraphicsContext::RenderFrame() {
+    if (!renderer_) return;
+    renderer_->BeginScene();
+    renderer_->EndScene();
+    renderer_->Present();
+}
 
-bool GraphicsContext::ChangeScreenMode(bool) { return HasRenderer(); }
+bool GraphicsContext::ChangeScreenMode(bool fullScreen) {
+    if (!renderer_) return false;
+    const vell::ScreenType wanted = fullScreen ? vell::SCREEN_FULL : vell::SCREEN_WINDOW;
+    if (renderer_->GetScreenType() == wanted) return true;
+    // The renderer switches the window between desktop full screen and its
+    // saved windowed frame.
+    return renderer_->SetScreenType(wanted);
+}
 
 void GraphicsContext::Shutdown() {
     window_ = nullptr;
     size_ = {};
+    renderer_.Reset();
     files_.Reset();
 }
 

@@ -29,7 +29,7 @@ bool Window::Create(const char16_t* title, const vell::Size2D<int32_t>& clientSi
     // The close button must come to us as a request, not end the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     window_ = SDL_CreateWindow(ToUtf8(title ? title : u"").c_str(), position.x, position.y, clientSize.width,
-                               clientSize.height, SDL_WINDOW_SHOWN);
+                               clientSize.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
     return true;
 }

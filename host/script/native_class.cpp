@@ -1,6 +1,6 @@
 #include "host/script/native_class.h"
 
-#include <string_view>
+#include "host/script/squirrel_error.h"
 
 namespace brelt {
 
@@ -19,16 +19,28 @@ void NewNativeSlot(HSQUIRRELVM v, const SQChar* name, SQFUNCTION function) {
 
 }  // namespace
 
+// A value whose type was just checked cannot fail to be fetched; if it
+// does, the machine is broken and the script cannot go on.
+void Fetched(SQRESULT result) {
+    if (SQ_FAILED(result)) throw SquirrelError{u"sq_get*() failed (type error)"};
+}
+
 bool GetIntegerArgument(HSQUIRRELVM v, SQInteger index, SQInteger& out) {
-    return HasType(v, index, OT_INTEGER) && SQ_SUCCEEDED(sq_getinteger(v, index, &out));
+    if (!HasType(v, index, OT_INTEGER)) return false;
+    Fetched(sq_getinteger(v, index, &out));
+    return true;
 }
 
 bool GetFloatArgument(HSQUIRRELVM v, SQInteger index, SQFloat& out) {
-    return HasType(v, index, OT_FLOAT) && SQ_SUCCEEDED(sq_getfloat(v, index, &out));
+    if (!HasType(v, index, OT_FLOAT)) return false;
+    Fetched(sq_getfloat(v, index, &out));
+    return true;
 }
 
 bool GetStringArgument(HSQUIRRELVM v, SQInteger index, const SQChar*& out) {
-    return HasType(v, index, OT_STRING) && SQ_SUCCEEDED(sq_getstring(v, index, &out));
+    if (!HasType(v, index, OT_STRING)) return false;
+    Fetched(sq_getstring(v, index, &out));
+    return true;
 }
 
 void* GetNativeObject(HSQUIRRELVM v, SQUserPointer tag) {

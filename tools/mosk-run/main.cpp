@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/game.h"
+#include "host/host.h"
 #include "host/message_box.h"
 #include "host/text.h"
+#include "png_writer.h"
 
 namespace {
 
@@ -102,7 +105,12 @@ public:
         }
     }
 
-    bool OnFramePresented(brelt::Host&, uint64_t index, double frameMs, double scriptMs) override {
+    bool OnFramePresented(brelt::Host& host, uint64_t index, double frameMs, double scriptMs) override {
+        if (options_.screenshotDir && (index + 1) % options_.screenshotEvery == 0) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(index + 1));
+            Screenshot(host, options_.screenshotDir + std::string(name));
+        }
         if (options_.stats) {
             frameTimes_.values.push_back(frameMs);
             scriptTimes_.values.push_back(scriptMs);
@@ -110,6 +118,12 @@ public:
         ++frames_;
         return options_.frames == 0 || index + 1 < options_.frames;
     }
+
+    void OnLoopEnded(brelt::Host& host) override {
+        if (options_.screenshot && frames_ > 0) Screenshot(host, options_.screenshot);
+    }
+
+    bool Failed() const { return failed_; }
 
     void PrintStats() {
         if (!options_.stats) return;
@@ -119,7 +133,16 @@ public:
     }
 
 private:
+    void Screenshot(brelt::Host& host, const std::string& path) {
+        vell::IRenderer* renderer = host.graphics.GetRenderer();
+        auto image = vell::Ref<vell::IImageBuffer>::Adopt(renderer ? renderer->CreateScreenshot() : nullptr);
+        if (WritePng(path, image.Get())) return;
+        std::fprintf(stderr, "mosk-run: cannot write the screenshot %s\n", path.c_str());
+        failed_ = true;
+    }
+
     const Options& options_;
+    bool failed_ = false;
     Series frameTimes_;
     Series scriptTimes_;
     uint64_t frames_ = 0;
@@ -134,15 +157,16 @@ int main(int argc, char** argv) {
         Usage();
         return kExitStartupFailed;
     }
-    if (options.screenshot || options.screenshotDir) {
-        std::fputs("mosk-run: screenshots need the renderer, which this build does not have yet\n", stderr);
-        return kExitStartupFailed;
-    }
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         brelt::SetMessageBoxesEnabled(false);
     }
+    // Output paths are taken from where the runner was started.
+    std::string screenshot = options.screenshot ? std::filesystem::absolute(options.screenshot).string() : "";
+    std::string screenshotDir = options.screenshotDir ? std::filesystem::absolute(options.screenshotDir).string() : "";
+    if (options.screenshot) options.screenshot = screenshot.c_str();
+    if (options.screenshotDir) options.screenshotDir = screenshotDir.c_str();
     if (chdir(options.gameDir) != 0) {
         std::fprintf(stderr, "mosk-run: cannot enter %s: %s\n", options.gameDir, std::strerror(errno));
         return kExitStartupFailed;
@@ -156,7 +180,7 @@ int main(int argc, char** argv) {
     observer.PrintStats();
     switch (outcome) {
     case brelt::RunOutcome::Ended:
-    case brelt::RunOutcome::Stopped: return kExitOk;
+    case brelt::RunOutcome::Stopped: return observer.Failed() ? kExitStartupFailed : kExitOk;
     case brelt::RunOutcome::ScriptError: return kExitScriptError;
     case brelt::RunOutcome::StartupFailed: return kExitStartupFailed;
     }
