@@ -206,6 +206,19 @@ TEST(GameRun, StandardLibrariesAreThere) {
     EXPECT_EQ(game.Log(), "7-x 3 4 float class\n");
 }
 
+TEST(GameRun, HostThatCannotStartReportsItWithoutRunningTheScript) {
+    GameDir game;
+    game.WriteScript("start.nut", u"print(\"ran\\n\");");
+    // The dummy video driver has no OpenGL, so the renderer cannot be made.
+    const std::string command = "SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout -k 5 60 " +
+                                std::string(MOSK_RUN_PATH) + " --frames 2 '" + game.Path() + "' 2>'" +
+                                game.Path("run.err") + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(game.Read("run.err").find("アプリケーションの初期化に失敗しました。"), std::string::npos);
+    EXPECT_EQ(game.Log(), "");
+}
+
 TEST(GameRun, BadOptionsAndMissingFoldersFailStartUp) {
     GameDir game;
     EXPECT_EQ(game.Run("--frames 0").status, 2);
