@@ -22,8 +22,6 @@ using FrameHook = void (*)();
 // and presentation with the frame hooks around it.
 class GraphicsContext {
 public:
-    static constexpr int kLayerCount = 5;
-
     // Fails without a window or when the renderer cannot be made.
     bool Initialize(SDL_Window* window, const vell::Size2D<int32_t>& size, vell::IFileManager* files);
     void BeginFrame(const std::vector<FrameHook>& hooks);

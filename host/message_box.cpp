@@ -31,9 +31,11 @@ void WriteToStandardError(std::u16string_view text, std::u16string_view caption)
 
 void SetMessageBoxesEnabled(bool enabled) { g_enabled = enabled; }
 
+bool MessageBoxesAvailable() { return g_enabled && DisplayCanShowBoxes(); }
+
 bool ShowMessageBox(SDL_Window* owner, std::u16string_view text, std::u16string_view caption,
                     MessageButtons buttons) {
-    if (!g_enabled || !DisplayCanShowBoxes()) {
+    if (!MessageBoxesAvailable()) {
         WriteToStandardError(text, caption);
         return true;
     }

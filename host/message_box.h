@@ -14,6 +14,9 @@ enum class MessageButtons { Ok, OkCancel };
 bool ShowMessageBox(SDL_Window* owner, std::u16string_view text, std::u16string_view caption,
                     MessageButtons buttons = MessageButtons::Ok);
 
+// Whether a box would really be shown (else its text goes to standard error).
+bool MessageBoxesAvailable();
+
 // Headless runs never open a box: under X11 one blocks until answered.
 void SetMessageBoxesEnabled(bool enabled);
 

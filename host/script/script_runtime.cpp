@@ -101,8 +101,13 @@ SQInteger RuntimeErrorHandler(HSQUIRRELVM v) {
     return 0;
 }
 
+// Scripts are read only while there is an application.
+vell::IMixedFileManager* ScriptFiles() {
+    return g_runtime.application ? g_runtime.application->config.fileManager.Get() : nullptr;
+}
+
 void RunScriptFile(HSQUIRRELVM v, const char16_t* name) {
-    vell::Ref<vell::IBuffer> text = ReadScriptText(g_runtime.application->config.fileManager.Get(), name);
+    vell::Ref<vell::IBuffer> text = ReadScriptText(ScriptFiles(), name);
     if (!text) FailToRead(name);
     const auto* chars = static_cast<const SQChar*>(text->GetPointer(0));
     if (SQ_FAILED(sq_compilebuffer(v, chars, text->GetSize() / 2, name, SQTrue))) Fail(kCompileErrorMessage);
@@ -124,7 +129,6 @@ SQInteger Include(HSQUIRRELVM v) {
     // Recorded before reading: a file that fails to load still counts.
     const bool inserted = g_includedNames.insert(name).second;
     if (kOnce && !inserted) return 0;
-    if (!g_runtime.application) return 0;
     // The name string stays referenced by the stack while the file runs.
     RunScriptFile(v, name);
     return 0;
@@ -140,7 +144,7 @@ void NewRootFunction(HSQUIRRELVM v, const SQChar* name, SQFUNCTION function) {
 }
 
 void StartMainScript(const char16_t* name) {
-    vell::Ref<vell::IBuffer> text = ReadScriptText(g_runtime.application->config.fileManager.Get(), name);
+    vell::Ref<vell::IBuffer> text = ReadScriptText(ScriptFiles(), name);
     if (!text) FailToRead(name);
     HSQUIRRELVM thread = g_runtime.mainThread;
     const auto* chars = static_cast<const SQChar*>(text->GetPointer(0));
@@ -217,6 +221,9 @@ StepResult StepMainScript(const char16_t* name) {
         g_runtime.started = false;
         ++g_runtime.errorCount;
         Host* host = g_runtime.application;
+        // Script errors always reach standard error; a box that cannot be
+        // shown writes its text there itself.
+        if (MessageBoxesAvailable()) WriteError(error.message + u"\n");
         ShowMessageBox(host ? host->window.GetHandle() : nullptr, error.message, u"Error");
         return STEP_FAILED;
     }
