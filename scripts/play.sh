@@ -4,8 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
-if [ -x build/release/bin/mosk-run ]; then
-  exec build/release/bin/mosk-run "$@" games/demo
+cmake --build --preset release -j2
+options=()
+# Without a display the game still runs, offscreen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  options+=(--headless)
 fi
-echo "The program is not built yet: the engine libraries are in build/release/bin." >&2
+build/release/bin/mosk-run "${options[@]}" "$@" games/demo
+echo "The game's log: games/demo/script_log.txt"

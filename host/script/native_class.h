@@ -1,0 +1,53 @@
+#pragma once
+
+#include <span>
+
+#include "squirrel/squirrel.h"
+
+namespace brelt {
+
+// The errors native methods raise inside the script (catchable there).
+inline constexpr const SQChar* kIncorrectArgument = u"Incorrect function argument";
+inline constexpr const SQChar* kInvalidInstanceType = u"Invalid Instance Type";
+
+// Arguments are fetched by stack index (2 is the first after `this`) and must
+// have exactly the script type asked for: an integer is not a float. False
+// when the argument is missing or of another type.
+bool GetIntegerArgument(HSQUIRRELVM v, SQInteger index, SQInteger& out);
+bool GetFloatArgument(HSQUIRRELVM v, SQInteger index, SQFloat& out);
+bool GetStringArgument(HSQUIRRELVM v, SQInteger index, const SQChar*& out);
+
+inline SQInteger ArgumentError(HSQUIRRELVM v) { return sq_throwerror(v, kIncorrectArgument); }
+inline SQInteger InstanceError(HSQUIRRELVM v) { return sq_throwerror(v, kInvalidInstanceType); }
+
+// The native object of `this` when it is an instance of the class tagged
+// `tag` whose native constructor ran; null otherwise.
+void* GetNativeObject(HSQUIRRELVM v, SQUserPointer tag);
+
+template <class T>
+T* GetNative(HSQUIRRELVM v, SQUserPointer tag) {
+    return static_cast<T*>(GetNativeObject(v, tag));
+}
+
+// Attaches a native object to the instance being constructed (stack 1); the
+// instance's release hook deletes it.
+template <class T>
+void AttachNative(HSQUIRRELVM v, T* object) {
+    sq_setinstanceup(v, 1, object);
+    sq_setreleasehook(v, 1, [](SQUserPointer p, SQInteger) -> SQInteger {
+        delete static_cast<T*>(p);
+        return 1;
+    });
+}
+
+struct NativeMethod {
+    const SQChar* name;
+    SQFUNCTION function;
+};
+
+// Creates the class `name` in the root table, tagged with `tag`, with the
+// native constructor and methods.
+void RegisterNativeClass(HSQUIRRELVM v, const SQChar* name, SQUserPointer tag, SQFUNCTION constructor,
+                         std::span<const NativeMethod> methods);
+
+}  // namespace brelt

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "squirrel/squirrel.h"
+
+namespace brelt {
+
+// Registers the script classes in the root table, in the host's fixed order.
+void RegisterScriptClasses(HSQUIRRELVM v);
+
+void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterRandomClass(HSQUIRRELVM v);
+void RegisterTimerClass(HSQUIRRELVM v);
+
+}  // namespace brelt

@@ -1,0 +1,188 @@
+// mosk-run: runs a game folder as mosk would if it stood there, for game
+// makers and end-to-end tests: frame limits, headless runs, statistics.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/game.h"
+#include "host/host.h"
+#include "host/message_box.h"
+#include "host/text.h"
+#include "png_writer.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitScriptError = 1;
+constexpr int kExitStartupFailed = 2;
+
+struct Options {
+    const char* gameDir = nullptr;
+    const char* script = nullptr;
+    uint64_t frames = 0;
+    bool unpaced = false;
+    bool headless = false;
+    bool stats = false;
+    const char* screenshot = nullptr;
+    uint64_t screenshotEvery = 0;
+    const char* screenshotDir = nullptr;
+};
+
+void Usage() {
+    std::fputs(
+        "usage: mosk-run [options] GAME_DIR [script]\n"
+        "  --frames N              stop after N frames\n"
+        "  --unpaced               run frames as fast as they come\n"
+        "  --headless              offscreen video, dummy audio, message texts to stderr\n"
+        "  --screenshot FILE       PNG of the back buffer after the last frame\n"
+        "  --screenshot-every K DIR  PNG of every K-th frame into DIR\n"
+        "  --stats                 frame and script time per frame (min/median/max)\n",
+        stderr);
+}
+
+bool ParseCount(const char* text, uint64_t& out) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (!*text || *end || text[0] == '-' || value == 0) return false;
+    out = value;
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue) {
+            if (!ParseCount(argv[++i], options.frames)) return false;
+        } else if (arg == "--unpaced") {
+            options.unpaced = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+        } else if (arg == "--screenshot-every" && i + 2 < argc) {
+            if (!ParseCount(argv[++i], options.screenshotEvery)) return false;
+            options.screenshotDir = argv[++i];
+        } else if (arg.starts_with("--")) {
+            return false;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) return false;
+    options.gameDir = positional[0];
+    if (positional.size() == 2) options.script = positional[1];
+    return true;
+}
+
+struct Series {
+    std::vector<double> values;
+    void Print(const char* name) {
+        if (values.empty()) return;
+        std::sort(values.begin(), values.end());
+        std::printf("%s ms: min %.3f median %.3f max %.3f\n", name, values.front(), values[values.size() / 2],
+                    values.back());
+    }
+};
+
+class RunnerObserver : public brelt::FrameObserver {
+public:
+    explicit RunnerObserver(const Options& options) : options_(options) {
+        if (options.stats && options.frames) {
+            frameTimes_.values.reserve(options.frames);
+            scriptTimes_.values.reserve(options.frames);
+        }
+    }
+
+    bool OnFramePresented(brelt::Host& host, uint64_t index, double frameMs, double scriptMs) override {
+        if (options_.screenshotDir && (index + 1) % options_.screenshotEvery == 0) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(index + 1));
+            Screenshot(host, options_.screenshotDir + std::string(name));
+        }
+        if (options_.stats) {
+            frameTimes_.values.push_back(frameMs);
+            scriptTimes_.values.push_back(scriptMs);
+        }
+        ++frames_;
+        return options_.frames == 0 || index + 1 < options_.frames;
+    }
+
+    void OnLoopEnded(brelt::Host& host) override {
+        if (options_.screenshot && frames_ > 0) Screenshot(host, options_.screenshot);
+    }
+
+    bool Failed() const { return failed_; }
+
+    void PrintStats() {
+        if (!options_.stats) return;
+        std::printf("frames: %llu\n", static_cast<unsigned long long>(frames_));
+        frameTimes_.Print("frame");
+        scriptTimes_.Print("script");
+    }
+
+private:
+    void Screenshot(brelt::Host& host, const std::string& path) {
+        vell::IRenderer* renderer = host.graphics.GetRenderer();
+        auto image = vell::Ref<vell::IImageBuffer>::Adopt(renderer ? renderer->CreateScreenshot() : nullptr);
+        if (WritePng(path, image.Get())) return;
+        std::fprintf(stderr, "mosk-run: cannot write the screenshot %s\n", path.c_str());
+        failed_ = true;
+    }
+
+    const Options& options_;
+    bool failed_ = false;
+    Series frameTimes_;
+    Series scriptTimes_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage();
+        return kExitStartupFailed;
+    }
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        brelt::SetMessageBoxesEnabled(false);
+    }
+    // Output paths are taken from where the runner was started.
+    std::string screenshot = options.screenshot ? std::filesystem::absolute(options.screenshot).string() : "";
+    std::string screenshotDir = options.screenshotDir ? std::filesystem::absolute(options.screenshotDir).string() : "";
+    if (options.screenshot) options.screenshot = screenshot.c_str();
+    if (options.screenshotDir) options.screenshotDir = screenshotDir.c_str();
+    if (chdir(options.gameDir) != 0) {
+        std::fprintf(stderr, "mosk-run: cannot enter %s: %s\n", options.gameDir, std::strerror(errno));
+        return kExitStartupFailed;
+    }
+    RunnerObserver observer(options);
+    brelt::RunOptions run;
+    if (options.script) run.scriptName = brelt::FromUtf8(options.script);
+    run.unpaced = options.unpaced;
+    run.observer = &observer;
+    const brelt::RunOutcome outcome = brelt::RunGame(run);
+    observer.PrintStats();
+    switch (outcome) {
+    case brelt::RunOutcome::Ended:
+    case brelt::RunOutcome::Stopped: return observer.Failed() ? kExitStartupFailed : kExitOk;
+    case brelt::RunOutcome::ScriptError: return kExitScriptError;
+    case brelt::RunOutcome::StartupFailed: return kExitStartupFailed;
+    }
+    return kExitStartupFailed;
+}
