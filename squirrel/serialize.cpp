@@ -181,7 +181,13 @@ bool Reader::CheckCode(const FuncProto* p) const {
       case OP_SETNAME:
       case OP_GETK:
       case OP_PREPCALLK: good = IsConst(p, arg, OT_STRING); break;
-      case OP_CLOSURE: good = IsConst(p, arg, OT_FUNCPROTO); break;
+      case OP_CLOSURE: {
+        // The defaults and captured values come off this function's stack.
+        good = IsConst(p, arg, OT_FUNCPROTO);
+        const FuncProto* child = good ? p->consts[size_t(arg)].As<FuncProto>() : nullptr;
+        good = good && int64_t(child->ndefaults) + int64_t(child->outernames.size()) < p->stacksize;
+        break;
+      }
       case OP_LOADLOCAL:
       case OP_STORELOCAL:
       case OP_STORELOCALPOP: good = IsReg(p, arg); break;
