@@ -1,6 +1,7 @@
 // The C embedding API.
 #include "compiler.h"
 #include "gc.h"
+#include "serialize.h"
 #include "vm.h"
 
 #include <cstdlib>
@@ -990,11 +991,18 @@ SQFloat sq_objtofloat(HSQOBJECT* o) {
 
 SQInteger sq_collectgarbage(HSQUIRRELVM) { return CollectGarbage(); }
 
-SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) {
-  return Fail(V(v), "closure serialization is not supported");
+SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
+  VM* vm = V(v);
+  if (vm->sp <= vm->ApiBase() || vm->At(-1).type != OT_CLOSURE) return Fail(vm, "the value to write is not a script closure");
+  Value c = vm->At(-1);
+  return WriteClosure(vm, c.As<Closure>(), writef, up) ? SQ_OK : SQ_ERROR;
 }
-SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) {
-  return Fail(V(v), "closure serialization is not supported");
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
+  VM* vm = V(v);
+  Value c;
+  if (!ReadClosure(vm, readf, up, c)) return SQ_ERROR;
+  vm->Push(std::move(c));
+  return SQ_OK;
 }
 
 void* sq_malloc(SQUnsignedInteger size) { return std::malloc(size); }

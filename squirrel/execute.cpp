@@ -760,10 +760,21 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         break;
       }
       case OP_APPENDARRAY:
+        // Code loaded from a compiled file may not have been made by our compiler.
+        if (TOP(2).type != OT_ARRAY) {
+          SAVEPC();
+          Throw(u"invalid bytecode");
+          goto exception;
+        }
         TOP(2).As<Array>()->items.push_back(std::move(TOP(1)));
         --sp;
         break;
       case OP_TABLESLOT: {
+        if (TOP(3).type != OT_TABLE) {
+          SAVEPC();
+          Throw(u"invalid bytecode");
+          goto exception;
+        }
         if (TOP(2).IsNull()) {
           SAVEPC();
           Throw(u"null cannot be used as index");
@@ -808,7 +819,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         Value cls = stack[size_t(sp - n - 1)];
         Value key = TOP(2), val = TOP(1);
         Value attrs = hasattrs ? TOP(3) : Value();
-        bool ok = ClassMember(cls.As<Class>(), key, val, hasattrs ? &attrs : nullptr, in.arg & 1);
+        // Code loaded from a compiled file may not have been made by our compiler.
+        bool ok = cls.type == OT_CLASS ? ClassMember(cls.As<Class>(), key, val, hasattrs ? &attrs : nullptr, in.arg & 1)
+                                       : Throw(u"invalid bytecode");
         RELOAD();
         THROW_IF(!ok);
         Pop(n);

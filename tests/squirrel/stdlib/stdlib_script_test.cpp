@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "script_fixture.h"
@@ -168,10 +169,6 @@ foreach (n in ["le.nut", "be.nut", "utf8.nut", "latin1.nut"]) print(format("%x "
 }
 
 TEST_F(StdlibScript, CompiledClosuresRoundTripThroughFiles) {
-    if (Output(u"writeclosuretofile(\"probe.tmp\", compilestring(\"\"));").find("closure serialization is not supported") !=
-        std::string::npos) {
-        GTEST_SKIP() << "the engine does not serialize closures yet";
-    }
     EXPECT_EQ(Output(uR"(
 writeclosuretofile("code.tmp", compilestring("return \"ok \" + (6 * 7);"));
 print(loadfile("code.tmp")() + "\n");
@@ -183,6 +180,20 @@ TEST_F(StdlibScript, CorruptCompiledFilesAreRefused) {
     WriteBytes("bad.tmp", std::string("\xfa\xfa\x01\x02garbage", 11));
     EXPECT_EQ(Output(u"try { loadfile(\"bad.tmp\"); print(\"loaded\\n\"); } catch (e) { print(\"refused\\n\"); }"),
               "refused\n");
+}
+
+TEST_F(StdlibScript, DamagedCompiledFilesAreRefusedWithAnError) {
+    ASSERT_TRUE(vm_.Run(u"writeclosuretofile(\"code.tmp\", compilestring(\"return 6 * 7;\"));"));
+    std::string bytes;
+    {
+        std::ifstream in("code.tmp", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 20u);
+    bytes[bytes.size() / 2] ^= 0x10;
+    WriteBytes("code.tmp", bytes);
+    EXPECT_EQ(Output(u"try { loadfile(\"code.tmp\"); print(\"loaded\\n\"); } catch (e) { print(e + \"\\n\"); }"),
+              "the compiled closure is corrupt\n");
 }
 
 TEST_F(StdlibScript, ScriptRandAndTheHostShareOneGenerator) {

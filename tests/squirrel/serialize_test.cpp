@@ -1,0 +1,99 @@
+// Compiled closures written with sq_writeclosure and read back with sq_readclosure.
+#include <squirrel/squirrel.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Source {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+
+SQInteger WriteBytes(SQUserPointer up, SQUserPointer data, SQInteger size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(up);
+  const auto* p = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+  return size;
+}
+
+SQInteger ReadBytes(SQUserPointer up, SQUserPointer data, SQInteger size) {
+  auto* in = static_cast<Source*>(up);
+  if (size < 0 || in->bytes->size() - in->pos < size_t(size)) return -1;
+  std::memcpy(data, in->bytes->data() + in->pos, size_t(size));
+  in->pos += size_t(size);
+  return size;
+}
+
+class SerializeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { v = sq_open(1024); }
+  void TearDown() override { sq_close(v); }
+
+  std::vector<uint8_t> Written(const std::u16string& src) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(sq_compilebuffer(v, src.c_str(), SQInteger(src.size()), u"t.nut", SQFalse), SQ_OK);
+    EXPECT_EQ(sq_writeclosure(v, WriteBytes, &bytes), SQ_OK);
+    sq_pop(v, 1);
+    return bytes;
+  }
+  SQRESULT Read(const std::vector<uint8_t>& bytes) {
+    Source in{&bytes};
+    const SQInteger top = sq_gettop(v);
+    const SQRESULT r = sq_readclosure(v, ReadBytes, &in);
+    EXPECT_EQ(sq_gettop(v), top + (SQ_SUCCEEDED(r) ? 1 : 0));
+    return r;
+  }
+  HSQUIRRELVM v = nullptr;
+};
+
+const char16_t kScript[] =
+    u"local t = { a = 1, b = [2.5, \"x\", null] };\n"
+    u"function twice(k, extra = 0) { local s = 0; foreach (x in [k, k]) s += x; return s + extra; }\n"
+    u"return t.b[1] + twice(21) + t.b[0];";
+
+TEST_F(SerializeTest, RoundTripRunsTheSameCode) {
+  const std::vector<uint8_t> bytes = Written(kScript);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xFA);
+  EXPECT_EQ(bytes[1], 0xFA);
+  ASSERT_EQ(Read(bytes), SQ_OK);
+  sq_pushroottable(v);
+  ASSERT_EQ(sq_call(v, 1, SQTrue, SQFalse), SQ_OK);
+  const SQChar* result = nullptr;
+  ASSERT_EQ(sq_getstring(v, -1, &result), SQ_OK);
+  EXPECT_EQ(std::u16string(result), u"x422.5");
+}
+
+TEST_F(SerializeTest, NativeClosureIsNotWritten) {
+  std::vector<uint8_t> bytes;
+  sq_pushroottable(v);
+  sq_pushstring(v, u"x", -1);
+  EXPECT_EQ(sq_writeclosure(v, WriteBytes, &bytes), SQ_ERROR);
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(SerializeTest, EveryTruncationIsRefused) {
+  const std::vector<uint8_t> bytes = Written(kScript);
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+    EXPECT_EQ(Read(cut), SQ_ERROR) << "length " << n;
+  }
+}
+
+TEST_F(SerializeTest, EveryDamagedByteIsRefused) {
+  const std::vector<uint8_t> bytes = Written(kScript);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (uint8_t flip : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
+      std::vector<uint8_t> bad = bytes;
+      bad[i] ^= flip;
+      EXPECT_EQ(Read(bad), SQ_ERROR) << "byte " << i;
+    }
+  }
+}
+
+}  // namespace
