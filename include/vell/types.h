@@ -34,4 +34,10 @@ struct Color {
     uint8_t alpha = 0;
 };
 
+// Row-major, for row vectors: a point transforms as p x m, and the last row
+// holds the translation.
+struct Matrix4 {
+    float m[4][4] = {};
+};
+
 }  // namespace vell
