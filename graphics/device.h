@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/fixed_function.h"
 #include "vell/types.h"
 
 namespace vell {
@@ -182,6 +183,14 @@ public:
     virtual bool DrawIndexedPrimitive(DevicePrimitive type, int32_t baseVertex, uint32_t minIndex,
                                       uint32_t vertexCount, uint32_t startIndex,
                                       uint32_t primitiveCount) = 0;
+
+    // Fixed-function drawing from caller memory. SetUserVertices hands over
+    // the vertices that the DrawUserPrimitive calls after it read; they must
+    // stay unchanged until those draws are issued.
+    virtual bool SetFVF(uint32_t fvf) = 0;
+    virtual bool SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) = 0;
+    virtual void SetUserVertices(const void* vertices, uint32_t count, uint32_t stride) = 0;
+    virtual bool DrawUserPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
 
     // levels 0 asks for the whole mipmap chain.
     virtual DeviceTexture* CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

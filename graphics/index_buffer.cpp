@@ -1,7 +1,5 @@
 #include "graphics/index_buffer.h"
 
-#include <cstring>
-
 namespace vell {
 
 uint32_t IndexBuffer::IndexSize(IndexType type) {
@@ -54,18 +52,15 @@ void* IndexBuffer::GetIndex(uint32_t index) {
 
 bool IndexBuffer::Commit() {
     if (!IsValid()) return false;
-    const uint32_t bytes = indices_.GetUsedBytes();
-    if (bytes == 0) return true;
-    if (!deviceBuffer_) {
-        deviceBuffer_ = Ref<DeviceIndexBuffer>::Adopt(device_->CreateIndexBuffer(
-            indices_.GetCapacity(), USAGE_WRITE_ONLY, ToDeviceFormat(type_), DevicePool::MANAGED));
-        if (!deviceBuffer_) return false;
-    }
-    void* bits = device_->LockIndexBuffer(deviceBuffer_.Get());
-    if (!bits) return false;
-    std::memcpy(bits, indices_.Data(), bytes);
-    device_->UnlockIndexBuffer(deviceBuffer_.Get());
-    return true;
+    Device* device = device_.Get();
+    const DeviceFormat format = ToDeviceFormat(type_);
+    return CommitToDevice(
+        indices_, &deviceBuffer_,
+        [device, format](uint32_t bytes) {
+            return device->CreateIndexBuffer(bytes, USAGE_WRITE_ONLY, format, DevicePool::MANAGED);
+        },
+        [device](DeviceIndexBuffer* b) { return device->LockIndexBuffer(b); },
+        [device](DeviceIndexBuffer* b) { device->UnlockIndexBuffer(b); });
 }
 
 }  // namespace vell

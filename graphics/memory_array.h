@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "vell/ref.h"
 
 namespace vell {
 
@@ -35,5 +38,23 @@ private:
     uint32_t itemSize_ = 0;
     uint32_t count_ = 0;
 };
+
+// Commit of a vertex or index buffer: copies the used part of the array into
+// the device buffer, made by create (with the array's capacity) when there
+// is none, through one lock and unlock.
+template <class Buffer, class Create, class Lock, class Unlock>
+bool CommitToDevice(const MemoryArray& array, Ref<Buffer>* buffer, Create create, Lock lock, Unlock unlock) {
+    const uint32_t bytes = array.GetUsedBytes();
+    if (bytes == 0) return true;
+    if (!*buffer) {
+        *buffer = Ref<Buffer>::Adopt(create(array.GetCapacity()));
+        if (!*buffer) return false;
+    }
+    void* bits = lock(buffer->Get());
+    if (!bits) return false;
+    std::memcpy(bits, array.Data(), bytes);
+    unlock(buffer->Get());
+    return true;
+}
 
 }  // namespace vell

@@ -6,7 +6,9 @@
 #include "graphics/device.h"
 #include "graphics/resource_registry.h"
 #include "vell/ref.h"
+#include "vell/render_target.h"
 #include "vell/renderer.h"
+#include "vell/texture.h"
 
 namespace vell {
 

@@ -1,7 +1,5 @@
 #include "graphics/vertex_buffer.h"
 
-#include <cstring>
-
 #include "graphics/vertex_elements.h"
 
 namespace vell {
@@ -61,18 +59,12 @@ void* VertexBuffer::GetVertex(uint32_t index) {
 
 bool VertexBuffer::Commit() {
     if (!IsValid()) return false;
-    const uint32_t bytes = vertices_.GetUsedBytes();
-    if (bytes == 0) return true;
-    if (!deviceBuffer_) {
-        deviceBuffer_ = Ref<DeviceVertexBuffer>::Adopt(
-            device_->CreateVertexBuffer(vertices_.GetCapacity(), USAGE_WRITE_ONLY, DevicePool::MANAGED));
-        if (!deviceBuffer_) return false;
-    }
-    void* bits = device_->LockVertexBuffer(deviceBuffer_.Get());
-    if (!bits) return false;
-    std::memcpy(bits, vertices_.Data(), bytes);
-    device_->UnlockVertexBuffer(deviceBuffer_.Get());
-    return true;
+    Device* device = device_.Get();
+    return CommitToDevice(
+        vertices_, &deviceBuffer_,
+        [device](uint32_t bytes) { return device->CreateVertexBuffer(bytes, USAGE_WRITE_ONLY, DevicePool::MANAGED); },
+        [device](DeviceVertexBuffer* b) { return device->LockVertexBuffer(b); },
+        [device](DeviceVertexBuffer* b) { device->UnlockVertexBuffer(b); });
 }
 
 }  // namespace vell

@@ -12,6 +12,8 @@
 
 namespace vell {
 
+class GlFixedFunction;
+
 // The device on OpenGL 3.3 core. The back buffer is an offscreen colour
 // texture and depth buffer of the configured size that keeps its pixels;
 // Present scales it into the window with the aspect kept. GL never loses
@@ -47,6 +49,10 @@ public:
     bool DrawPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawIndexedPrimitive(DevicePrimitive type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount) override;
+    bool SetFVF(uint32_t fvf) override;
+    bool SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override;
+    void SetUserVertices(const void* vertices, uint32_t count, uint32_t stride) override;
+    bool DrawUserPrimitive(DevicePrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     DeviceTexture* CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                  DeviceFormat format, DevicePool pool) override;
     DeviceVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage, DevicePool pool) override;
@@ -111,6 +117,8 @@ private:
     Ref<GlVertexDeclaration> declaration_;
     std::array<Stream, kStreams> streams_;
     Ref<GlIndexBuffer> indices_;
+    // The fixed-function stages (gl_fixed_function.cpp), made on first use.
+    std::shared_ptr<GlFixedFunction> fixed_;
     bool inScene_ = false;
     bool depthWrite_ = true;
 };

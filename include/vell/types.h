@@ -34,8 +34,8 @@ struct Color {
     uint8_t alpha = 0;
 };
 
-// Row-major, for row vectors: a point transforms as p x m, and the last row
-// holds the translation.
+// 16 floats, row-major, for row vectors: a point p becomes p x M. m[r][c]
+// is the element of row r + 1 and column c + 1.
 struct Matrix4 {
     float m[4][4] = {};
 };

@@ -97,6 +97,16 @@ public:
     bool DrawPrimitive(DevicePrimitive type, uint32_t start, uint32_t count) override;
     bool DrawIndexedPrimitive(DevicePrimitive type, int32_t base, uint32_t min, uint32_t vertices, uint32_t start,
                               uint32_t count) override;
+    bool SetFVF(uint32_t fvf) override { return Record("SetFVF", fvf), true; }
+    bool SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override {
+        return Record("SetTextureStageState", stage, static_cast<uint32_t>(state), value), true;
+    }
+    void SetUserVertices(const void*, uint32_t count, uint32_t stride) override {
+        Record("SetUserVertices", count, stride);
+    }
+    bool DrawUserPrimitive(DevicePrimitive type, uint32_t start, uint32_t count) override {
+        return Record("DrawUserPrimitive", type, start, count), true;
+    }
     DeviceTexture* CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, DeviceFormat format,
                                  DevicePool pool) override;
     DeviceVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage, DevicePool pool) override;

@@ -1,8 +1,10 @@
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "vell/index_buffer.h"
 #include "vell/ref.h"
 #include "vell/render_target.h"
 #include "vell/renderer.h"
@@ -156,6 +158,101 @@ TEST_F(GlRendererTest, FullScreenSwitchKeepsThePictureAndRestoresTheWindow) {
     ImageLock* shot = image->Lock();
     EXPECT_EQ(PixelAt(shot, 159, 119), 0xFF030201u);
     image->Unlock();
+}
+
+TEST_F(GlRendererTest, CullingDropsTrianglesByTheirWindingOnScreen) {
+    const Color red{0, 0, 255, 255};
+    // Clockwise as seen on screen, with y running down.
+    const ColoredVertex clockwise[] = {{0, 0, 0, 1, red}, {20, 0, 0, 1, red}, {0, 20, 0, 1, red}};
+    const ColoredVertex counterClockwise[] = {{0, 0, 0, 1, red}, {0, 20, 0, 1, red}, {20, 0, 0, 1, red}};
+    struct Case {
+        CullMode mode;
+        const ColoredVertex* triangle;
+        bool drawn;
+    } const cases[] = {
+        {CULL_NONE, clockwise, true},         {CULL_CLOCKWISE, clockwise, false},
+        {CULL_CLOCKWISE, counterClockwise, true}, {CULL_COUNTERCLOCKWISE, clockwise, true},
+        {CULL_COUNTERCLOCKWISE, counterClockwise, false},
+    };
+    for (const Case& c : cases) {
+        renderer_->Clear(Color{});
+        ASSERT_TRUE(renderer_->SetCullMode(c.mode));
+        Draw(kColoredLayout, c.triangle, 3);
+        auto image = Screenshot();
+        ImageLock* shot = image->Lock();
+        EXPECT_EQ(PixelAt(shot, 2, 2), c.drawn ? 0xFFFF0000u : 0xFF000000u) << c.mode;
+        image->Unlock();
+    }
+}
+
+TEST_F(GlRendererTest, BlendModesCombineWithTheBackBuffer) {
+    // Half-transparent red (alpha 128) over grey 100.
+    const Color source{0, 0, 200, 128};
+    const ColoredVertex quad[] = {
+        {0, 0, 0, 1, source}, {4, 0, 0, 1, source}, {0, 4, 0, 1, source},
+        {4, 0, 0, 1, source}, {4, 4, 0, 1, source}, {0, 4, 0, 1, source},
+    };
+    struct Case {
+        BlendMode mode;
+        int red, blue;  // expected, within one step of rounding
+    } const cases[] = {
+        {BLEND_NONE, 200, 0}, {BLEND_ALPHA, 150, 50}, {BLEND_ADD, 200, 100}, {BLEND_SUBTRACT, 0, 100},
+    };
+    for (const Case& c : cases) {
+        renderer_->Clear(Color{100, 100, 100, 255});
+        ASSERT_TRUE(renderer_->SetBlendMode(c.mode));
+        Draw(kColoredLayout, quad, 6);
+        auto image = Screenshot();
+        ImageLock* shot = image->Lock();
+        const uint32_t pixel = PixelAt(shot, 1, 1);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), c.red, 1) << c.mode;
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), c.blue, 1) << c.mode;
+        image->Unlock();
+    }
+}
+
+TEST_F(GlRendererTest, IndexedDrawUsesTheBoundIndexBuffer) {
+    const Color green{0, 255, 0, 255};
+    const ColoredVertex corners[] = {{10, 10, 0, 1, green}, {30, 10, 0, 1, green}, {10, 20, 0, 1, green},
+                                     {30, 20, 0, 1, green}};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    auto vertices = Ref<IVertexBuffer>::Adopt(renderer_->CreateVertexBuffer(kColoredLayout, 4));
+    auto stream = Ref<IVertexStream>::Adopt(renderer_->CreateVertexStream());
+    auto index = Ref<IIndexBuffer>::Adopt(renderer_->CreateIndexBuffer(INDEXTYPE_16, 6));
+    ASSERT_TRUE(vertices->Append(corners, 4, 1) && vertices->Commit());
+    ASSERT_TRUE(index->Append(indices, 6, 1) && index->Commit());
+    ASSERT_TRUE(stream->SetVertexBuffer(0, vertices.Get()));
+    renderer_->Clear(Color{});
+    ASSERT_TRUE(renderer_->SetVertexStream(stream.Get()));
+    ASSERT_TRUE(renderer_->SetIndexBuffer(index.Get()));
+    ASSERT_TRUE(renderer_->DrawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, 4, 0, 2));
+    auto image = Screenshot();
+    ImageLock* shot = image->Lock();
+    EXPECT_EQ(PixelAt(shot, 10, 10), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(shot, 29, 19), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(shot, 30, 19), 0xFF000000u);
+    EXPECT_EQ(PixelAt(shot, 29, 20), 0xFF000000u);
+    image->Unlock();
+}
+
+TEST_F(GlRendererTest, PresentScalesTheBackBufferIntoTheWindowWithBars) {
+    // 160 x 60 doubled into 320 x 240 leaves bars of 60 rows above and below.
+    renderer_.Reset();
+    renderer_ = Ref<IRenderer>::Adopt(CreateRenderer(window_, 160, 60, SCREEN_WINDOW));
+    ASSERT_TRUE(renderer_);
+    renderer_->Clear(Color{0, 0, 255, 255});
+    renderer_->Present();
+    // The window's own framebuffer, rows from the bottom; offscreen surfaces keep it after the swap.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const auto windowPixel = [](int x, int y) {
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return rgba[0] << 16 | rgba[1] << 8 | rgba[2];
+    };
+    EXPECT_EQ(windowPixel(0, 59), 0x000000);
+    EXPECT_EQ(windowPixel(0, 60), 0xFF0000);
+    EXPECT_EQ(windowPixel(319, 179), 0xFF0000);
+    EXPECT_EQ(windowPixel(319, 180), 0x000000);
 }
 
 TEST_F(GlRendererTest, TextureSizesBeyondTheDeviceAreRefused) {

@@ -1,0 +1,1014 @@
+// The interpreter loop.
+#include "vm.h"
+
+#include <cmath>
+
+namespace sq {
+
+namespace {
+
+bool BitOp(VM* vm, OpCode op, const Value& a, const Value& b, Value& out) {
+  if (a.type != OT_INTEGER || b.type != OT_INTEGER) {
+    return vm->ThrowF("bitwise op between '%s' and '%s'", TypeName(a.type), TypeName(b.type));
+  }
+  uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
+  switch (op) {
+    case OP_BAND: out.SetInt(int32_t(x & y)); break;
+    case OP_BOR: out.SetInt(int32_t(x | y)); break;
+    case OP_BXOR: out.SetInt(int32_t(x ^ y)); break;
+    case OP_SHL: out.SetInt(int32_t(x << (y & 31))); break;
+    case OP_SHR: out.SetInt(a.i >> (y & 31)); break;
+    default: out.SetInt(int32_t(x >> (y & 31))); break;
+  }
+  return true;
+}
+
+// Pushes a copy onto a slot above the top, which never holds a counted value.
+inline void PushCopy(Value& dst, const Value& src) {
+  dst.type = src.type;
+  dst.raw = src.raw;
+  if (ISREFCOUNTED(src.type)) ++src.o->refs;
+}
+
+}  // namespace
+
+bool VM::Foreach(int32_t creg, bool& done) {
+  Frame& f = frames.back();
+  Value* b = &stack[f.base];
+  Value cont = b[creg];
+  Value& iter = b[creg + 1];
+  done = false;
+  switch (cont.type) {
+    case OT_TABLE: {
+      Table* t = cont.As<Table>();
+      int32_t i = t->Next(iter.IsNull() ? 0 : iter.i);
+      if (i < 0) {
+        done = true;
+        return true;
+      }
+      b[creg + 2] = t->entries[size_t(i)].key;
+      b[creg + 3] = Deref(t->entries[size_t(i)].val);
+      iter.SetInt(i + 1);
+      return true;
+    }
+    case OT_ARRAY: {
+      Array* a = cont.As<Array>();
+      int32_t i = iter.IsNull() ? 0 : iter.i;
+      if (i >= int32_t(a->items.size())) {
+        done = true;
+        return true;
+      }
+      b[creg + 2].SetInt(i);
+      b[creg + 3] = Deref(a->items[size_t(i)]);
+      iter.SetInt(i + 1);
+      return true;
+    }
+    case OT_STRING: {
+      String* s = cont.As<String>();
+      int32_t i = iter.IsNull() ? 0 : iter.i;
+      if (i >= s->len) {
+        done = true;
+        return true;
+      }
+      b[creg + 2].SetInt(i);
+      b[creg + 3].SetInt(s->data[i]);
+      iter.SetInt(i + 1);
+      return true;
+    }
+    case OT_CLASS: {
+      Class* c = cont.As<Class>();
+      int32_t i = c->members.Next(iter.IsNull() ? 0 : iter.i);
+      if (i < 0) {
+        done = true;
+        return true;
+      }
+      Value k = c->members.entries[size_t(i)].key, v;
+      c->Get(k, v);
+      b[creg + 2] = k;
+      b[creg + 3] = v;
+      iter.SetInt(i + 1);
+      return true;
+    }
+    case OT_GENERATOR: {
+      Generator* g = cont.As<Generator>();
+      if (g->state == GEN_DEAD) {
+        done = true;
+        return true;
+      }
+      Value out;
+      int32_t i = iter.IsNull() ? 0 : iter.i;
+      if (!Resume(g, out)) return false;
+      if (g->state == GEN_DEAD) {
+        done = true;
+        return true;
+      }
+      Value* b2 = &stack[frames.back().base];
+      b2[creg + 2].SetInt(i);
+      b2[creg + 3] = out;
+      b2[creg + 1].SetInt(i + 1);
+      return true;
+    }
+    case OT_INSTANCE:
+    case OT_USERDATA: {
+      Value meta;
+      if (!GetMeta(cont, MT_NEXTI, meta)) return Throw(u"_nexti failed");
+      Value it = iter, next;
+      if (!CallMeta(meta, cont, &it, 1, next)) return Throw(u"_nexti failed");
+      if (next.IsNull()) {
+        done = true;
+        return true;
+      }
+      Value val;
+      if (!Get(cont, next, val)) return false;
+      Value* b2 = &stack[frames.back().base];
+      b2[creg + 1] = next;
+      b2[creg + 2] = next;
+      b2[creg + 3] = val;
+      return true;
+    }
+    default: return ThrowF("cannot iterate %s", TypeName(cont.type));
+  }
+}
+
+bool VM::Execute(int32_t entry, bool raiseerror) {
+  ++execdepth;
+  Frame* f;
+  Value* base;
+  const Value* consts;
+  const Instr* pc;
+#define RELOAD()                                   \
+  do {                                             \
+    f = &frames.back();                            \
+    base = &stack[size_t(f->base)];                \
+    consts = f->closure->Proto()->consts.data();   \
+    pc = f->pc;                                    \
+  } while (0)
+#define SAVEPC() (f->pc = pc)
+#define TOP(n) stack[size_t(sp - (n))]
+#define THROW_IF(cond) \
+  do {                 \
+    if (cond) {        \
+      SAVEPC();        \
+      goto exception;  \
+    }                  \
+  } while (0)
+
+  RELOAD();
+  for (;;) {
+    const Instr in = *pc++;
+    switch (in.op) {
+      case OP_LOADNULL: stack[size_t(sp++)].SetNull(); break;
+      case OP_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; break;
+      case OP_LOADFALSE: stack[size_t(sp)] = Value::Bool(false); ++sp; break;
+      case OP_LOADINT: stack[size_t(sp++)].SetInt(in.arg); break;
+      case OP_LOADCONST: PushCopy(stack[size_t(sp++)], consts[in.arg]); break;
+      case OP_LOADLOCAL: PushCopy(stack[size_t(sp++)], base[in.arg]); break;
+      case OP_STORELOCAL: base[in.arg] = TOP(1); break;
+      case OP_STORELOCALPOP: base[in.arg] = std::move(TOP(1)); --sp; break;
+      case OP_LOADOUTER: stack[size_t(sp)] = f->closure->outers[size_t(in.arg)]; ++sp; break;
+      case OP_LOADROOT: stack[size_t(sp)] = root; ++sp; break;
+      case OP_PUSHTHIS: PushCopy(stack[size_t(sp++)], base[0]); break;
+      case OP_GETNAME: {
+        const Value& key = consts[in.arg & 0x3fffffff];
+        if (base[0].type == OT_TABLE) {
+          if (Value* v = base[0].As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              PushCopy(stack[size_t(sp++)], *v);
+              break;
+            }
+          }
+        }
+        Value out;
+        SAVEPC();
+        if (!RawGetNoThrow(base[0], key, out)) {
+          Value meta;
+          bool found = false;
+          if (in.arg & 0x40000000) {
+            Value dd = DefaultDelegate(base[0]);
+            if (dd.type == OT_TABLE) {
+              if (Value* m = dd.As<Table>()->Get(key)) {
+                out = *m;
+                found = true;
+              }
+            }
+          }
+          if (!found && (base[0].type == OT_TABLE || base[0].type == OT_INSTANCE) && GetMeta(base[0], MT_GET, meta)) {
+            Value self = base[0], k = key;
+            found = CallMeta(meta, self, &k, 1, out);
+            RELOAD();
+          }
+          if (!found && !RawGetNoThrow(root, key, out)) {
+            ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
+            goto exception;
+          }
+        }
+        stack[size_t(sp++)] = std::move(out);
+        break;
+      }
+      case OP_SETNAME: {
+        const Value& key = consts[in.arg];
+        SAVEPC();
+        Value self = base[0];
+        Value val = TOP(1);
+        Value tmp;
+        bool ok;
+        if (RawGetNoThrow(self, key, tmp)) ok = Set(self, key, val);
+        else if (RawGetNoThrow(root, key, tmp)) ok = Set(root, key, val);
+        else ok = ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
+        RELOAD();
+        THROW_IF(!ok);
+        break;
+      }
+      case OP_GET: {
+        Value& obj = TOP(2);
+        const Value& key = TOP(1);
+        if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
+          std::vector<Value>& items = obj.As<Array>()->items;
+          if (uint32_t(key.i) < items.size() && items[size_t(key.i)].type != OT_WEAKREF) {
+            obj = Value(items[size_t(key.i)]);
+            --sp;
+            break;
+          }
+        } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = Value(*v);
+              TOP(1).SetNull();
+              --sp;
+              break;
+            }
+          }
+        }
+        SAVEPC();
+        Value out;
+        bool ok = Get(TOP(2), TOP(1), out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(2) = std::move(out);
+        TOP(1).SetNull();
+        --sp;
+        break;
+      }
+      case OP_GETK: {
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        if (key.type != OT_STRING) {
+        } else if (obj.type == OT_TABLE) {
+          if (Value* v = obj.As<Table>()->GetStr(key.o)) {
+            if (v->type != OT_WEAKREF) {
+              obj = *v;
+              break;
+            }
+          }
+        } else if (obj.type == OT_INSTANCE) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            const Value& v = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            if (v.type != OT_WEAKREF) {
+              obj = Value(v);
+              break;
+            }
+          }
+        }
+        SAVEPC();
+        Value out;
+        bool ok = Get(obj, key, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_PREPCALLK: {
+        SAVEPC();
+        Value& obj = TOP(1);
+        const Value& key = consts[in.arg];
+        Value out;
+        if (obj.type == OT_INSTANCE && key.type == OT_STRING) {
+          Instance* inst = obj.As<Instance>();
+          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
+            int32_t n = idx->i;
+            out = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
+            stack[size_t(sp)] = std::move(obj);
+            obj = std::move(out);
+            ++sp;
+            break;
+          }
+        }
+        if (key.type == OT_STRING && (obj.type == OT_ARRAY || obj.type == OT_STRING || obj.type == OT_INTEGER ||
+                                      obj.type == OT_FLOAT || obj.type == OT_CLOSURE || obj.type == OT_NATIVECLOSURE)) {
+          const Value& dd = ss->delegates[obj.type == OT_ARRAY ? DD_ARRAY : obj.type == OT_STRING ? DD_STRING
+                                          : (obj.type == OT_INTEGER || obj.type == OT_FLOAT) ? DD_NUMBER : DD_FUNCTION];
+          if (Value* m = dd.As<Table>()->GetStr(key.o)) {
+            PushCopy(stack[size_t(sp++)], obj);
+            obj = *m;
+            break;
+          }
+        }
+        bool ok = Get(obj, key, out, true);
+        RELOAD();
+        THROW_IF(!ok);
+        Value member;
+        if (obj.type == OT_CLASS && obj.As<Class>()->Get(key, member)) stack[size_t(sp)] = base[0];
+        else stack[size_t(sp)] = obj;
+        ++sp;
+        TOP(2) = std::move(out);
+        break;
+      }
+      case OP_LOADLOCALI:
+        PushCopy(stack[size_t(sp)], base[in.a]);
+        stack[size_t(sp + 1)].SetInt(in.arg);
+        sp += 2;
+        break;
+      case OP_ARITHI: {
+        Value& a = TOP(1);
+        if (a.type == OT_INTEGER) {
+          uint32_t x = uint32_t(a.i), y = uint32_t(in.arg);
+          bool done = true;
+          switch (in.a) {
+            case OP_ADD: a.i = int32_t(x + y); break;
+            case OP_SUB: a.i = int32_t(x - y); break;
+            case OP_MUL: a.i = int32_t(x * y); break;
+            case OP_BAND: a.i = int32_t(x & y); break;
+            case OP_BOR: a.i = int32_t(x | y); break;
+            case OP_BXOR: a.i = int32_t(x ^ y); break;
+            case OP_SHL: a.i = int32_t(x << (y & 31)); break;
+            case OP_SHR: a.i = a.i >> (y & 31); break;
+            case OP_USHR: a.i = int32_t(x >> (y & 31)); break;
+            default:
+              if (in.arg > 0) a.i = in.a == OP_DIV ? a.i / in.arg : a.i % in.arg;
+              else done = false;
+          }
+          if (done) break;
+        }
+        SAVEPC();
+        Value lhs = a, out;
+        Value rhs = Value::Int(in.arg);
+        bool ok = in.a <= OP_MOD ? Arith(OpCode(in.a), lhs, rhs, out) : BitOp(this, OpCode(in.a), lhs, rhs, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_LOADLOCAL2:
+        PushCopy(stack[size_t(sp)], base[in.a]);
+        PushCopy(stack[size_t(sp + 1)], base[in.arg]);
+        sp += 2;
+        break;
+      case OP_INCLOCALPOP: {
+        Value& v = base[in.arg >> 1];
+        int32_t d = (in.arg & 1) ? 1 : -1;
+        if (v.type == OT_INTEGER) {
+          v.i = int32_t(uint32_t(v.i) + uint32_t(d));
+          break;
+        }
+        SAVEPC();
+        Value old = v, out;
+        bool ok = Arith(OP_ADD, old, Value::Int(d), out);
+        RELOAD();
+        THROW_IF(!ok);
+        base[in.arg >> 1] = std::move(out);
+        break;
+      }
+      case OP_JCMP: {
+        Value& a = TOP(2);
+        const Value& b = TOP(1);
+        bool r;
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
+          switch (in.a) {
+            case OP_EQ: r = a.i == b.i; break;
+            case OP_NE: r = a.i != b.i; break;
+            case OP_LT: r = a.i < b.i; break;
+            case OP_LE: r = a.i <= b.i; break;
+            case OP_GT: r = a.i > b.i; break;
+            default: r = a.i >= b.i; break;
+          }
+        } else if (in.a == OP_EQ || in.a == OP_NE) {
+          r = Equal(a, b) == (in.a == OP_EQ);
+        } else {
+          SAVEPC();
+          int c;
+          bool ok = Compare(a, b, c);
+          RELOAD();
+          THROW_IF(!ok);
+          if (c == 2) r = false;
+          else switch (in.a) {
+            case OP_LT: r = c < 0; break;
+            case OP_LE: r = c <= 0; break;
+            case OP_GT: r = c > 0; break;
+            default: r = c >= 0; break;
+          }
+        }
+        Pop(2);
+        if (!r) pc += in.arg;
+        break;
+      }
+      case OP_SET: {
+        SAVEPC();
+        bool ok = Set(TOP(3), TOP(2), TOP(1));
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(3) = std::move(TOP(1));
+        Pop(2);
+        break;
+      }
+      case OP_NEWSLOT: {
+        SAVEPC();
+        bool ok = NewSlot(TOP(3), TOP(2), TOP(1));
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(3) = std::move(TOP(1));
+        Pop(2);
+        break;
+      }
+      case OP_DELETE: {
+        SAVEPC();
+        Value old;
+        bool ok = Delete(TOP(2), TOP(1), old);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(2) = std::move(old);
+        Pop(1);
+        break;
+      }
+      case OP_DUP: stack[size_t(sp)] = TOP(1); ++sp; break;
+      case OP_DUP2:
+        stack[size_t(sp)] = TOP(2);
+        stack[size_t(sp + 1)] = TOP(1);
+        sp += 2;
+        break;
+      case OP_POP: stack[size_t(--sp)].SetNull(); break;
+      case OP_POPN: Pop(in.arg); break;
+      case OP_ADD:
+      case OP_SUB:
+      case OP_MUL:
+      case OP_DIV:
+      case OP_MOD: {
+        Value& a = TOP(2);
+        const Value& b = TOP(1);
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
+          uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
+          switch (in.op) {
+            case OP_ADD: a.i = int32_t(x + y); --sp; continue;
+            case OP_SUB: a.i = int32_t(x - y); --sp; continue;
+            case OP_MUL: a.i = int32_t(x * y); --sp; continue;
+            default:
+              if (b.i > 0) {
+                a.i = in.op == OP_DIV ? a.i / b.i : a.i % b.i;
+                --sp;
+                continue;
+              }
+          }
+        }
+        SAVEPC();
+        Value out;
+        bool ok = Arith(OpCode(in.op), a, b, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(2) = std::move(out);
+        Pop(1);
+        break;
+      }
+      case OP_NEG: {
+        Value& a = TOP(1);
+        if (a.type == OT_INTEGER) a.i = int32_t(0u - uint32_t(a.i));
+        else if (a.type == OT_FLOAT) a.f = -a.f;
+        else {
+          SAVEPC();
+          Value meta, out;
+          if ((a.type == OT_TABLE || a.type == OT_INSTANCE || a.type == OT_USERDATA) && GetMeta(a, MT_UNM, meta)) {
+            Value self = a;
+            bool ok = CallMeta(meta, self, nullptr, 0, out);
+            RELOAD();
+            THROW_IF(!ok);
+            TOP(1) = std::move(out);
+          } else {
+            ThrowF("attempt to negate a %s", TypeName(a.type));
+            goto exception;
+          }
+        }
+        break;
+      }
+      case OP_NOT: TOP(1) = Value::Bool(!TOP(1).Truthy()); break;
+      case OP_BNOT: {
+        Value& a = TOP(1);
+        if (a.type != OT_INTEGER) {
+          SAVEPC();
+          ThrowF("attempt to perform a bitwise op on a %s", TypeName(a.type));
+          goto exception;
+        }
+        a.i = ~a.i;
+        break;
+      }
+      case OP_BAND:
+      case OP_BOR:
+      case OP_BXOR:
+      case OP_SHL:
+      case OP_SHR:
+      case OP_USHR: {
+        if (TOP(2).type == OT_INTEGER && TOP(1).type == OT_INTEGER) {
+          uint32_t x = uint32_t(TOP(2).i), y = uint32_t(TOP(1).i);
+          int32_t r;
+          switch (in.op) {
+            case OP_BAND: r = int32_t(x & y); break;
+            case OP_BOR: r = int32_t(x | y); break;
+            case OP_BXOR: r = int32_t(x ^ y); break;
+            case OP_SHL: r = int32_t(x << (y & 31)); break;
+            case OP_SHR: r = TOP(2).i >> (y & 31); break;
+            default: r = int32_t(x >> (y & 31)); break;
+          }
+          TOP(2).i = r;
+          --sp;
+          break;
+        }
+        Value out;
+        SAVEPC();
+        THROW_IF(!BitOp(this, OpCode(in.op), TOP(2), TOP(1), out));
+        TOP(2) = std::move(out);
+        Pop(1);
+        break;
+      }
+      case OP_EQ:
+      case OP_NE: {
+        bool eq = Equal(TOP(2), TOP(1));
+        TOP(2) = Value::Bool(in.op == OP_EQ ? eq : !eq);
+        Pop(1);
+        break;
+      }
+      case OP_LT:
+      case OP_LE:
+      case OP_GT:
+      case OP_GE: {
+        Value& a = TOP(2);
+        const Value& b = TOP(1);
+        bool r;
+        if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
+          switch (in.op) {
+            case OP_LT: r = a.i < b.i; break;
+            case OP_LE: r = a.i <= b.i; break;
+            case OP_GT: r = a.i > b.i; break;
+            default: r = a.i >= b.i; break;
+          }
+        } else {
+          SAVEPC();
+          int c;
+          bool ok = Compare(a, b, c);
+          RELOAD();
+          THROW_IF(!ok);
+          if (c == 2) r = false;
+          else switch (in.op) {
+            case OP_LT: r = c < 0; break;
+            case OP_LE: r = c <= 0; break;
+            case OP_GT: r = c > 0; break;
+            default: r = c >= 0; break;
+          }
+        }
+        TOP(2) = Value::Bool(r);
+        Pop(1);
+        break;
+      }
+      case OP_IN: {
+        Value out;
+        const Value& obj = TOP(1);
+        bool r = false;
+        if (obj.type == OT_TABLE || obj.type == OT_ARRAY || obj.type == OT_INSTANCE || obj.type == OT_CLASS ||
+            obj.type == OT_USERDATA || obj.type == OT_STRING) {
+          r = RawGetNoThrow(obj, TOP(2), out);
+        }
+        TOP(2) = Value::Bool(r);
+        Pop(1);
+        break;
+      }
+      case OP_INSTANCEOF: {
+        const Value& a = TOP(2);
+        const Value& b = TOP(1);
+        if (b.type != OT_CLASS || a.type != OT_INSTANCE) {
+          SAVEPC();
+          ThrowF("cannot apply instanceof between a %s and a %s", TypeName(b.type), TypeName(a.type));
+          goto exception;
+        }
+        bool r = a.type == OT_INSTANCE && a.As<Instance>()->Cls()->IsSubclassOf(b.As<Class>());
+        TOP(2) = Value::Bool(r);
+        Pop(1);
+        break;
+      }
+      case OP_TYPEOF: {
+        SAVEPC();
+        Value out;
+        bool ok = TypeOf(TOP(1), out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_CLONE: {
+        SAVEPC();
+        Value out;
+        bool ok = Clone(TOP(1), out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_JMP: pc += in.arg; break;
+      case OP_JZ: {
+        bool t = TOP(1).Truthy();
+        Pop(1);
+        if (!t) pc += in.arg;
+        break;
+      }
+      case OP_JNZ: {
+        bool t = TOP(1).Truthy();
+        Pop(1);
+        if (t) pc += in.arg;
+        break;
+      }
+      case OP_ANDJ:
+        if (!TOP(1).Truthy()) pc += in.arg;
+        break;
+      case OP_ORJ:
+        if (TOP(1).Truthy()) pc += in.arg;
+        break;
+      case OP_LINE:
+        if (debughook.type != OT_NULL) {
+          SAVEPC();
+          FuncProto* p = f->closure->Proto();
+          CallDebugHook('l', p->source, in.arg, p->name);
+          RELOAD();
+        }
+        break;
+      case OP_PREPCALL: {
+        SAVEPC();
+        Value out;
+        bool ok = Get(TOP(2), TOP(1), out, true);
+        RELOAD();
+        THROW_IF(!ok);
+        Value member;
+        if (TOP(2).type == OT_CLASS && TOP(2).As<Class>()->Get(TOP(1), member)) TOP(1) = base[0];
+        else TOP(1) = TOP(2);
+        TOP(2) = std::move(out);
+        break;
+      }
+      case OP_CALL: {
+        SAVEPC();
+        int32_t funcslot = sp - in.arg - 2;
+        const Value& fv = stack[size_t(funcslot)];
+        if (fv.type == OT_CLOSURE && debughook.type == OT_NULL) {
+          Closure* c = fv.As<Closure>();
+          FuncProto* p = c->Proto();
+          if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
+              funcslot + 1 + p->stacksize + 8 <= stackcap) {
+            frames.emplace_back();
+            Frame& nf = frames.back();
+            nf.func = c;
+            nf.closure = c;
+            nf.pc = p->code.data();
+            nf.base = funcslot + 1;
+            RELOAD();
+            break;
+          }
+        }
+        bool done;
+        if (!StartCall(funcslot, in.arg, done)) {
+          while (sp > funcslot) stack[size_t(--sp)].SetNull();
+          goto exception;
+        }
+        if (suspending) {
+          suspending = false;
+          state = SQ_VMSTATE_SUSPENDED;
+          suspendframe = entry;
+          --execdepth;
+          return true;
+        }
+        RELOAD();
+        break;
+      }
+      case OP_TAILCALL: {
+        SAVEPC();
+        if (f->boundary || f->gen || f->ntraps > 0) {
+          // behaves as a normal call followed by return
+          int32_t funcslot = sp - in.arg - 2;
+          bool done;
+          if (!StartCall(funcslot, in.arg, done)) {
+            while (sp > funcslot) stack[size_t(--sp)].SetNull();
+            goto exception;
+          }
+          RELOAD();
+          break;
+        }
+        int32_t funcslot = sp - in.arg - 2;
+        int32_t dest = f->base - 1;
+        int32_t n = in.arg + 2;
+        for (int32_t i = 0; i < n; ++i) stack[size_t(dest + i)] = std::move(stack[size_t(funcslot + i)]);
+        while (sp > dest + n) stack[size_t(--sp)].SetNull();
+        frames.pop_back();
+        bool done;
+        if (!StartCall(dest, in.arg, done)) {
+          while (sp > dest) stack[size_t(--sp)].SetNull();
+          // the caller's frame is gone; report from the one below
+          if (int32_t(frames.size()) <= entry) {
+            --execdepth;
+            return false;
+          }
+          RELOAD();
+          goto exception;
+        }
+        if (done) {
+          // native result already in `dest`: return it from the caller's caller
+          Value result = std::move(stack[size_t(dest)]);
+          stack[size_t(dest)] = std::move(result);
+          sp = dest + 1;
+          if (int32_t(frames.size()) <= entry) {
+            --execdepth;
+            return true;
+          }
+        }
+        RELOAD();
+        break;
+      }
+      case OP_RETURN:
+      case OP_RETURNNULL: {
+        Value result;
+        if (in.op == OP_RETURN) result = std::move(TOP(1));
+        if (debughook.type != OT_NULL) {
+          SAVEPC();
+          FuncProto* p = f->closure->Proto();
+          CallDebugHook('r', p->source, Line(*f), p->name);
+          RELOAD();
+        }
+        int32_t retslot = f->base - 1;
+        while (sp > f->base) stack[size_t(--sp)].SetNull();
+        stack[size_t(retslot)] = std::move(result);
+        sp = retslot + 1;
+        for (int32_t t = 0; t < f->ntraps; ++t) traps.pop_back();
+        if (f->gen) f->gen->state = GEN_DEAD;
+        bool boundary = f->boundary;
+        frames.pop_back();
+        if (boundary) {
+          --execdepth;
+          return true;
+        }
+        RELOAD();
+        break;
+      }
+      case OP_NEWTABLE: stack[size_t(sp)] = Value(new Table()); ++sp; break;
+      case OP_NEWARRAY: {
+        Array* a = new Array();
+        a->items.reserve(size_t(in.arg));
+        stack[size_t(sp)] = Value(a);
+        ++sp;
+        break;
+      }
+      case OP_APPENDARRAY:
+        TOP(2).As<Array>()->items.push_back(std::move(TOP(1)));
+        --sp;
+        break;
+      case OP_TABLESLOT: {
+        if (TOP(2).IsNull()) {
+          SAVEPC();
+          Throw(u"null cannot be used as index");
+          goto exception;
+        }
+        TOP(3).As<Table>()->NewSlot(TOP(2), TOP(1));
+        Pop(2);
+        break;
+      }
+      case OP_CLOSURE: {
+        FuncProto* p = consts[in.arg].As<FuncProto>();
+        Value cv = MakeClosure(p);
+        Closure* c = cv.As<Closure>();
+        int32_t no = int32_t(p->outernames.size());
+        int32_t nd = p->ndefaults;
+        int32_t start = sp - no - nd;
+        for (int32_t i = 0; i < nd; ++i) c->defaults.push_back(std::move(stack[size_t(start + i)]));
+        for (int32_t i = 0; i < no; ++i) c->outers.push_back(std::move(stack[size_t(start + nd + i)]));
+        Pop(no + nd);
+        stack[size_t(sp)] = std::move(cv);
+        ++sp;
+        break;
+      }
+      case OP_NEWCLASS: {
+        SAVEPC();
+        int32_t n = (in.arg & 1) + ((in.arg >> 1) & 1);
+        Value out;
+        const Value* basev = (in.arg & 1) ? &stack[size_t(sp - n)] : nullptr;
+        const Value* attrs = (in.arg & 2) ? &TOP(1) : nullptr;
+        bool ok = CreateClass(basev, attrs, out);
+        RELOAD();
+        THROW_IF(!ok);
+        Pop(n);
+        stack[size_t(sp)] = std::move(out);
+        ++sp;
+        break;
+      }
+      case OP_CLASSMEMBER: {
+        SAVEPC();
+        bool hasattrs = in.arg & 2;
+        int32_t n = hasattrs ? 3 : 2;
+        Value cls = stack[size_t(sp - n - 1)];
+        Value key = TOP(2), val = TOP(1);
+        Value attrs = hasattrs ? TOP(3) : Value();
+        bool ok = ClassMember(cls.As<Class>(), key, val, hasattrs ? &attrs : nullptr, in.arg & 1);
+        RELOAD();
+        THROW_IF(!ok);
+        Pop(n);
+        break;
+      }
+      case OP_FOREACH: {
+        SAVEPC();
+        bool done;
+        bool ok = Foreach(in.arg, done);
+        RELOAD();
+        THROW_IF(!ok);
+        if (!done) ++pc;
+        break;
+      }
+      case OP_PUSHTRAP:
+        traps.push_back(Trap{int32_t(frames.size()) - 1, sp, pc + in.arg});
+        ++f->ntraps;
+        break;
+      case OP_POPTRAP:
+        traps.pop_back();
+        --f->ntraps;
+        break;
+      case OP_THROW:
+        SAVEPC();
+        lasterror = std::move(TOP(1));
+        Pop(1);
+        goto exception;
+      case OP_YIELD: {
+        Value result;
+        if (in.arg == 0) {
+          result = std::move(TOP(1));
+          Pop(1);
+        }
+        Generator* g = f->gen;
+        if (!g) {
+          SAVEPC();
+          Throw(u"yield outside a generator");
+          goto exception;
+        }
+        int32_t retslot = f->base - 1;
+        g->stack.clear();
+        for (int32_t i = f->base; i < sp; ++i) g->stack.push_back(std::move(stack[size_t(i)]));
+        g->traps.clear();
+        for (int32_t t = 0; t < f->ntraps; ++t) {
+          Trap tr = traps[traps.size() - size_t(f->ntraps) + size_t(t)];
+          tr.sp -= f->base;
+          g->traps.push_back(tr);
+        }
+        for (int32_t t = 0; t < f->ntraps; ++t) traps.pop_back();
+        g->pc = pc;
+        g->state = GEN_SUSPENDED;
+        while (sp > f->base) stack[size_t(--sp)].SetNull();
+        stack[size_t(retslot)] = std::move(result);
+        sp = retslot + 1;
+        frames.pop_back();
+        --execdepth;
+        return true;
+      }
+      case OP_RESUME: {
+        SAVEPC();
+        Value gv = TOP(1);
+        if (gv.type != OT_GENERATOR) {
+          ThrowF("trying to resume a '%s',only genenerator can be resumed", TypeName(gv.type));
+          goto exception;
+        }
+        Value out;
+        bool ok = Resume(gv.As<Generator>(), out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(1) = std::move(out);
+        break;
+      }
+      case OP_VARGC:
+        stack[size_t(sp++)].SetInt(f->vargs.IsNull() ? 0 : int32_t(f->vargs.As<Array>()->items.size()));
+        break;
+      case OP_VARGV: {
+        SAVEPC();
+        const Value& idx = TOP(1);
+        if (f->vargs.IsNull()) {
+          Throw(u"the function doesn't have var args");
+          goto exception;
+        }
+        if (!idx.IsNumeric()) {
+          ThrowF("indexing 'vargv' with %s", TypeName(idx.type));
+          goto exception;
+        }
+        std::vector<Value>& items = f->vargs.As<Array>()->items;
+        int32_t i = idx.ToInt();
+        if (i < 0 || i >= int32_t(items.size())) {
+          Throw(u"vargv index out of range");
+          goto exception;
+        }
+        TOP(1) = items[size_t(i)];
+        break;
+      }
+      case OP_INCLOCAL:
+      case OP_PINCLOCAL: {
+        Value& v = base[in.arg >> 1];
+        int32_t d = (in.arg & 1) ? 1 : -1;
+        if (v.type == OT_INTEGER) {
+          if (in.op == OP_PINCLOCAL) stack[size_t(sp)] = v;
+          v.i = int32_t(uint32_t(v.i) + uint32_t(d));
+          if (in.op == OP_INCLOCAL) stack[size_t(sp)] = v;
+          ++sp;
+          break;
+        }
+        SAVEPC();
+        Value old = v, out;
+        bool ok = Arith(OP_ADD, old, Value::Int(d), out);
+        RELOAD();
+        THROW_IF(!ok);
+        base[in.arg >> 1] = out;
+        stack[size_t(sp)] = in.op == OP_PINCLOCAL ? old : out;
+        ++sp;
+        break;
+      }
+      case OP_INCFIELD:
+      case OP_PINCFIELD: {
+        SAVEPC();
+        Value obj = TOP(2), key = TOP(1), old, out;
+        bool ok = Get(obj, key, old) && Arith(OP_ADD, old, Value::Int(in.arg), out) && Set(obj, key, out);
+        RELOAD();
+        THROW_IF(!ok);
+        TOP(2) = in.op == OP_PINCFIELD ? old : out;
+        Pop(1);
+        break;
+      }
+      case OP_DELEGATE: {
+        Value& d = TOP(2);
+        Value& t = TOP(1);
+        if (t.type != OT_TABLE) {
+          SAVEPC();
+          ThrowF("delegating a '%s'", TypeName(t.type));
+          goto exception;
+        }
+        if (d.type != OT_TABLE && d.type != OT_NULL) {
+          SAVEPC();
+          ThrowF("using '%s' as delegate", TypeName(d.type));
+          goto exception;
+        }
+        for (Value c = d; c.type == OT_TABLE; c = c.As<Table>()->delegate) {
+          if (c.o == t.o) {
+            SAVEPC();
+            Throw(u"delegate cycle detected");
+            goto exception;
+          }
+        }
+        t.As<Table>()->delegate = d;
+        TOP(2) = std::move(t);
+        Pop(1);
+        break;
+      }
+      case OP_GETPARENT: {
+        Value& v = TOP(1);
+        if (v.type == OT_TABLE) v = Value(v.As<Table>()->delegate);
+        else if (v.type == OT_CLASS) v = Value(v.As<Class>()->base);
+        else {
+          SAVEPC();
+          ThrowF("the %s type doesn't have a parent slot", TypeName(v.type));
+          goto exception;
+        }
+        break;
+      }
+      default: break;
+    }
+    continue;
+
+  exception: {
+    Value err = lasterror;
+    if (!traps.empty() && traps.back().frame >= entry) {
+      Trap t = traps.back();
+      traps.pop_back();
+      if (ss->notifyall) CallErrorHandler(err);
+      while (int32_t(frames.size()) - 1 > t.frame) {
+        Frame& fr = frames.back();
+        for (int32_t k = 0; k < fr.ntraps; ++k) traps.pop_back();
+        if (fr.gen) fr.gen->state = GEN_DEAD;
+        frames.pop_back();
+      }
+      --frames.back().ntraps;
+      while (sp > t.sp) stack[size_t(--sp)].SetNull();
+      stack[size_t(sp++)] = err;
+      RELOAD();
+      pc = t.catchpc;
+      continue;
+    }
+    if (raiseerror || ss->notifyall) CallErrorHandler(err);
+    while (int32_t(frames.size()) > entry) {
+      Frame& fr = frames.back();
+      for (int32_t k = 0; k < fr.ntraps; ++k) traps.pop_back();
+      if (fr.gen) fr.gen->state = GEN_DEAD;
+      int32_t low = fr.base - 1;
+      frames.pop_back();
+      while (sp > low) stack[size_t(--sp)].SetNull();
+    }
+    lasterror = err;
+    --execdepth;
+    return false;
+  }
+  }
+}
+
+}  // namespace sq
