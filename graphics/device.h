@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "graphics/fixed_function.h"
 #include "vell/types.h"
@@ -144,6 +145,7 @@ class DeviceSurface : public DeviceObject {};
 class DeviceVertexBuffer : public DeviceObject {};
 class DeviceIndexBuffer : public DeviceObject {};
 class DeviceVertexDeclaration : public DeviceObject {};
+class DeviceEffect;  // graphics/device_effect.h
 
 class Device {
 public:
@@ -217,6 +219,14 @@ public:
     virtual uint32_t GetMaxTextureSize() = 0;
     // Copies the back buffer, top row first, as A8R8G8B8 pixels.
     virtual bool ReadBackBuffer(void* bits, int32_t pitch) = 0;
+
+    // Compiles an effect file (docs/effects.md); the compiler's messages go
+    // to messages, on failure or not. A device without programmable stages
+    // has no effects.
+    virtual DeviceEffect* CreateEffect(const void*, uint32_t, std::string* messages) {
+        *messages = "this device has no effects";
+        return nullptr;
+    }
 };
 
 // What stands before a device: the display query, device creation, and the

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "graphics/depth_buffer.h"
+#include "graphics/effect.h"
 #include "graphics/index_buffer.h"
 #include "graphics/render_target.h"
 #include "graphics/texture.h"
@@ -149,10 +150,7 @@ IIndexBuffer* Renderer::CreateIndexBuffer(IndexType type, uint32_t count) {
     return CreateResource<IndexBuffer, IIndexBuffer>(REGISTRY_INDEX_BUFFERS, type, count);
 }
 
-IEffect* Renderer::CreateEffect() {
-    // Effects (and their registry entries) arrive with the effect library part.
-    return nullptr;
-}
+IEffect* Renderer::CreateEffect() { return CreateResource<Effect, IEffect>(REGISTRY_EFFECTS); }
 
 ITexture* Renderer::CreateTexture(const Size2D<int32_t>& size, PixelFormat format) {
     return CreateTexture(static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), format);

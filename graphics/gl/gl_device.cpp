@@ -396,8 +396,12 @@ bool GlDevice::PrepareDraw() {
                               reinterpret_cast<const void*>(uintptr_t{stream.offset} + e.offset));
         positioned = positioned || attribute.location == GlProgram::kPosition;
     }
-    program_.Use(static_cast<float>(viewport_.width), static_cast<float>(viewport_.height),
-                 textures_[0].Get() != nullptr);
+    if (effectProgram_) {
+        glUseProgram(effectProgram_);
+    } else {
+        program_.Use(static_cast<float>(viewport_.width), static_cast<float>(viewport_.height),
+                     textures_[0].Get() != nullptr);
+    }
     return positioned;
 }
 

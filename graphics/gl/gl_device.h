@@ -75,6 +75,12 @@ public:
     bool UnlockIndexBuffer(DeviceIndexBuffer* buffer) override;
     uint32_t GetMaxTextureSize() override { return maxTextureSize_; }
     bool ReadBackBuffer(void* bits, int32_t pitch) override;
+    // Defined with the effects (gl_effect.cpp).
+    DeviceEffect* CreateEffect(const void* data, uint32_t bytes, std::string* messages) override;
+
+    // Draws use this program instead of the built-in one while it is not 0
+    // (an effect pass is running).
+    void UseEffectProgram(GLuint program) { effectProgram_ = program; }
 
 private:
     struct Stream {
@@ -100,6 +106,7 @@ private:
     GLuint vertexArray_ = 0;
     std::array<GLuint, kStages> samplers_{};
     GlProgram program_;
+    GLuint effectProgram_ = 0;
     Ref<GlSurface> backBuffer_;
     Ref<GlSurface> backDepth_;
     std::array<Ref<GlSurface>, kTargets> targets_;
