@@ -8,6 +8,7 @@
 #include "host/graphics_context.h"
 #include "host/window.h"
 #include "vell/image.h"
+#include "vell/texture.h"
 
 namespace brelt::test {
 namespace {
@@ -60,6 +61,19 @@ protected:
         return color;
     }
 
+    // A 4 x 4 texture of one colour; a new reference.
+    vell::ITexture* SolidTexture(const vell::Color& color) {
+        vell::ITexture* texture = graphics_.GetRenderer()->CreateTexture(4, 4, vell::PIXELFORMAT_A8R8G8B8);
+        if (!texture) return nullptr;
+        if (vell::ImageLock* lock = texture->Lock()) {
+            for (int32_t y = 0; y < lock->height; ++y)
+                for (int32_t x = 0; x < lock->width; ++x)
+                    std::memcpy(static_cast<uint8_t*>(lock->bits) + y * lock->pitch + x * 4, &color, sizeof color);
+            texture->Unlock();
+        }
+        return texture;
+    }
+
     Window window_;
     GraphicsContext graphics_;
 };
@@ -77,7 +91,7 @@ TEST_F(GraphicsContextTest, StartUpMakesTheLoadersAndFiveCompleteLayers) {
     EXPECT_EQ(graphics_.GetLayer(5), nullptr);
 }
 
-TEST_F(GraphicsContextTest, LayersDrawRearToFrontAndLinesOverFillsWhateverTheSubmissionOrder) {
+TEST_F(GraphicsContextTest, LayersDrawRearToFrontEachAsSpritesFillsLinesWhateverTheSubmissionOrder) {
     graphics_.BeginFrame({});
     ASSERT_TRUE(graphics_.GetRenderer()->Clear(kBlack));
     // Front first, rear last; in the middle layer the line before the fill.
@@ -85,6 +99,14 @@ TEST_F(GraphicsContextTest, LayersDrawRearToFrontAndLinesOverFillsWhateverTheSub
     ASSERT_TRUE(Lines(2)->DrawLine({0, 10}, {kWidth, 10}, kBlue));
     ASSERT_TRUE(Fills(2)->DrawRect({kWidth / 2, 0, kWidth, kHeight}, kWhite));
     ASSERT_TRUE(Fills(0)->DrawRect({0, 0, kWidth, kHeight}, kGreen));
+    // In layer 3 the fill before a wider sprite.
+    ASSERT_TRUE(Fills(3)->DrawRect({40, 20, kWidth, 28}, kGreen));
+    vell::ITexture* texture = SolidTexture(kBlue);
+    ASSERT_NE(texture, nullptr);
+    vell::ISprite2D* sprite = graphics_.GetLayer(3)->sprite.Get();
+    EXPECT_TRUE(sprite->SetTexture(texture));
+    texture->Release();
+    ASSERT_TRUE(sprite->DrawStretch({36, 20, kWidth, 28}, kWhite));
     graphics_.EndFrame({});
     graphics_.RenderFrame();
 
@@ -97,6 +119,8 @@ TEST_F(GraphicsContextTest, LayersDrawRearToFrontAndLinesOverFillsWhateverTheSub
         {5, 10, kRed},     // layer 4 over layer 2's line
         {50, 30, kWhite},  // layer 2 over layer 0
         {50, 10, kBlue},   // a layer's lines over its fills
+        {38, 24, kBlue},   // layer 3's sprite over layer 2
+        {50, 24, kGreen},  // a layer's fills over its sprites
     };
     for (const Case& c : cases) {
         const vell::Color got = Pixel(c.x, c.y);
