@@ -129,6 +129,30 @@ TEST_F(GraphicsContextTest, LayersDrawRearToFrontEachAsSpritesFillsLinesWhatever
     }
 }
 
+TEST_F(GraphicsContextTest, TextLiesOverTheLinesOfItsLayer) {
+    graphics_.BeginFrame({});
+    ASSERT_TRUE(graphics_.GetRenderer()->Clear(kBlack));
+    vell::FontDesc font;
+    font.size = 32;
+    font.bold = 1;
+    ASSERT_TRUE(graphics_.GetLayer(1)->font->DrawString(u"WWW", {0, 0}, font, kRed, 0xFFFFFFFF));
+    for (int32_t y = 0; y < kHeight; ++y) ASSERT_TRUE(Lines(1)->DrawLine({0, y}, {kWidth, y}, kBlue));
+    graphics_.EndFrame({});
+    graphics_.RenderFrame();
+
+    int red = 0;
+    int blue = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const vell::Color got = Pixel(x, y);
+            red += Same(got, kRed);
+            blue += Same(got, kBlue);
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+}
+
 TEST_F(GraphicsContextTest, BeginFrameDropsLastFramesDrawing) {
     graphics_.BeginFrame({});
     ASSERT_TRUE(Fills(1)->DrawRect({0, 0, kWidth, kHeight}, kGreen));
