@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/graphics_context.h"
+#include "host/host.h"
 #include "host/window.h"
 #include "vell/image.h"
 #include "vell/texture.h"
@@ -186,6 +187,24 @@ TEST(GraphicsContextStartUp, NoWindowFailsAndLeavesNothingToDraw) {
     graphics.EndFrame({Second});
     graphics.RenderFrame();
     EXPECT_EQ(g_calls, (std::vector<int>{1, 2}));
+}
+
+TEST(HostStartUp, TheHostsGraphicsHaveEveryLayerUntilShutdown) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        HostConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        Host host;
+        ASSERT_TRUE(InitializeHost(host, config));
+        ASSERT_EQ(CurrentGraphics(), &host.graphics);
+        for (int32_t depth = 0; depth < GraphicsContext::kLayerCount; ++depth)
+            EXPECT_NE(CurrentGraphics()->GetLayer(depth), nullptr) << depth;
+        ShutdownHost(host);
+        EXPECT_EQ(host.graphics.GetLayer(0), nullptr);
+        EXPECT_EQ(host.graphics.GetTextureManagerLoader(), nullptr);
+    }
+    SDL_Quit();
 }
 
 }  // namespace
