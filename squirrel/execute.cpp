@@ -1,6 +1,8 @@
 // The interpreter loop.
 #include "vm.h"
 
+#include "stack_use.h"
+
 #include <cmath>
 
 namespace sq {
@@ -38,6 +40,10 @@ bool VM::Foreach(int32_t creg, bool& done) {
   Value cont = b[creg];
   Value& iter = b[creg + 1];
   done = false;
+  // The position of a built-in container is null or a count; code loaded from
+  // a compiled file may have stored anything there.
+  const bool builtin = cont.type != OT_INSTANCE && cont.type != OT_USERDATA;
+  if (builtin && !iter.IsNull() && (iter.type != OT_INTEGER || iter.i < 0)) return Throw(u"invalid bytecode");
   switch (cont.type) {
     case OT_TABLE: {
       Table* t = cont.As<Table>();
@@ -136,11 +142,13 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
   Value* base;
   const Value* consts;
   const Instr* pc;
+  bool checkstack;
 #define RELOAD()                                   \
   do {                                             \
     f = &frames.back();                            \
     base = &stack[size_t(f->base)];                \
     consts = f->closure->Proto()->consts.data();   \
+    checkstack = f->closure->Proto()->checkstack;  \
     pc = f->pc;                                    \
   } while (0)
 #define SAVEPC() (f->pc = pc)
@@ -156,6 +164,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
   RELOAD();
   for (;;) {
     const Instr in = *pc++;
+    if (checkstack &&
+        !StackFits(in, consts, sp - f->base, f->closure->Proto()->stacksize, f->ntraps)) [[unlikely]] {
+      SAVEPC();
+      Throw(u"invalid bytecode");
+      goto exception;
+    }
     switch (in.op) {
       case OP_LOADNULL: stack[size_t(sp++)].SetNull(); break;
       case OP_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; break;

@@ -54,6 +54,8 @@ struct FuncProto : Obj {
   int32_t stacksize = 0;
   bool varargs = false;
   bool generator = false;
+  // Loaded from a compiled file: the interpreter checks each instruction's stack use.
+  bool checkstack = false;
   FuncProto() : Obj(OT_FUNCPROTO) {}
   void Traverse(GcVisitor& v) override {
     for (Value& x : consts) v.Visit(x);

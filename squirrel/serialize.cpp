@@ -178,9 +178,10 @@ bool Reader::CheckCode(const FuncProto* p) const {
     switch (in.op) {
       case OP_LOADCONST: good = IsAnyConst(p, arg); break;
       case OP_GETNAME: good = IsConst(p, arg & 0x3fffffff, OT_STRING) && arg >= 0; break;
-      case OP_SETNAME:
+      case OP_SETNAME: good = IsConst(p, arg, OT_STRING); break;
+      // The compiler folds any constant key into these; the machine checks its type.
       case OP_GETK:
-      case OP_PREPCALLK: good = IsConst(p, arg, OT_STRING); break;
+      case OP_PREPCALLK: good = IsAnyConst(p, arg); break;
       case OP_CLOSURE: {
         // The defaults and captured values come off this function's stack.
         good = IsConst(p, arg, OT_FUNCPROTO);
@@ -224,6 +225,7 @@ Value Reader::Proto(int depth) {
   if (depth > kMaxNesting) return Fail();
   FuncProto* p = new FuncProto();
   Value pv(p);
+  p->checkstack = true;
   p->name = Str();
   p->source = Str();
   p->nparams = I32();

@@ -1,9 +1,12 @@
 // Compiled closures written with sq_writeclosure and read back with sq_readclosure.
 #include <squirrel/squirrel.h>
 
+#include "squirrel/opcodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,82 @@ TEST_F(SerializeTest, EveryDamagedByteIsRefused) {
       bad[i] ^= flip;
       EXPECT_EQ(Read(bad), SQ_ERROR) << "byte " << i;
     }
+  }
+}
+
+struct Op {
+  sq::OpCode op;
+  int32_t arg = 0;
+  uint16_t a = 0;
+};
+
+// A one-function closure file with no constants, locals or debug data, and
+// a correct checksum, so only its code can be wrong.
+std::vector<uint8_t> Crafted(int32_t stacksize, std::initializer_list<Op> code) {
+  std::vector<uint8_t> b = {0xFA, 0xFA, 'S', 'Q', 'C', 'C', 1, sizeof(SQChar), sizeof(SQInteger), sizeof(SQFloat)};
+  auto i32 = [&b](int32_t v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    b.insert(b.end(), p, p + 4);
+  };
+  auto u16 = [&b](uint16_t v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    b.insert(b.end(), p, p + 2);
+  };
+  i32(-1);  // name
+  i32(-1);  // source
+  i32(1);   // parameters: this
+  i32(0);   // defaults
+  i32(stacksize);
+  b.push_back(0);  // varargs
+  b.push_back(0);  // generator
+  i32(0);          // constants
+  i32(int32_t(code.size()));
+  for (const Op& o : code) {
+    u16(uint16_t(o.op));
+    u16(o.a);
+    i32(o.arg);
+  }
+  for (int lists = 0; lists < 4; ++lists) i32(0);  // locals, lines, free variables, parameter names
+  uint32_t h = 2166136261u;
+  for (uint8_t c : b) h = (h ^ c) * 16777619u;
+  i32(int32_t(h));
+  return b;
+}
+
+TEST_F(SerializeTest, CraftedCodeWithinItsFrameRuns) {
+  ASSERT_EQ(Read(Crafted(3, {{sq::OP_LOADINT, 7}, {sq::OP_RETURN}})), SQ_OK);
+  sq_pushroottable(v);
+  ASSERT_EQ(sq_call(v, 1, SQTrue, SQFalse), SQ_OK);
+  SQInteger r = 0;
+  ASSERT_EQ(sq_getinteger(v, -1, &r), SQ_OK);
+  EXPECT_EQ(r, 7);
+}
+
+// Each function passes every check made while reading, but reaches outside
+// its frame or trusts a slot it did not fill; running it must fail cleanly.
+TEST_F(SerializeTest, CraftedCodeLeavingItsFrameFailsAsAScriptError) {
+  using namespace sq;
+  const std::vector<std::vector<uint8_t>> cases = {
+      Crafted(2, {{OP_STORELOCALPOP, 0}, {OP_STORELOCALPOP, 0}, {OP_STORELOCALPOP, 0}, {OP_STORELOCALPOP, 0},
+                  {OP_RETURNNULL}}),
+      Crafted(2, {{OP_POP}, {OP_POP}, {OP_POP}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_ADD}, {OP_RETURN}}),
+      Crafted(2, {{OP_LOADNULL}, {OP_LOADNULL}, {OP_LOADNULL}, {OP_LOADNULL}, {OP_RETURNNULL}}),
+      Crafted(3, {{OP_LOADLOCAL2, 0, 0}, {OP_LOADLOCAL2, 0, 0}, {OP_RETURNNULL}}),
+      Crafted(4, {{OP_CALL, 3}, {OP_RETURNNULL}}),
+      Crafted(4, {{OP_POPN, 3}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_POPTRAP}, {OP_RETURNNULL}}),
+      Crafted(1, {{OP_PUSHTRAP, 0}, {OP_RETURNNULL}}),
+      Crafted(8, {{OP_NEWARRAY, 0}, {OP_LOADINT, -5}, {OP_LOADNULL}, {OP_LOADNULL}, {OP_FOREACH, 1},
+                  {OP_RETURNNULL}, {OP_RETURNNULL}}),
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SQInteger top = sq_gettop(v);
+    if (Read(cases[i]) == SQ_OK) {
+      sq_pushroottable(v);
+      EXPECT_EQ(sq_call(v, 1, SQFalse, SQFalse), SQ_ERROR) << "case " << i;
+    }
+    sq_settop(v, top);
   }
 }
 

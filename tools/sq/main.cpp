@@ -1,4 +1,5 @@
-// sq: runs a Squirrel script file, or reads statements interactively.
+// sq: runs a Squirrel script file (source or compiled), compiles one with
+// -c -o OUT FILE, or reads statements interactively.
 #include <squirrel/squirrel.h>
 #if __has_include(<squirrel/sqstdblob.h>)
 #define SQ_HAVE_STDLIB 1
@@ -199,15 +200,76 @@ void PrintLastError(HSQUIRRELVM v) {
   sq_pop(v, 1);
 }
 
-int RunFile(HSQUIRRELVM v, const char* path, int argc, char** argv) {
+struct ByteSource {
+  const std::string* bytes;
+  size_t pos = 0;
+};
+
+SQInteger ReadBytes(SQUserPointer up, SQUserPointer data, SQInteger size) {
+  auto* in = static_cast<ByteSource*>(up);
+  if (size < 0 || in->bytes->size() - in->pos < size_t(size)) return -1;
+  std::memcpy(data, in->bytes->data() + in->pos, size_t(size));
+  in->pos += size_t(size);
+  return size;
+}
+
+SQInteger WriteBytes(SQUserPointer up, SQUserPointer data, SQInteger size) {
+  return SQInteger(std::fwrite(data, 1, size_t(size), static_cast<std::FILE*>(up)));
+}
+
+bool ReadFile(const char* path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::printf("Error [cannot open the file]\n");
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Compiled closures start with FA FA; anything else is source text.
+bool IsCompiled(const std::string& bytes) {
+  return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFA && uint8_t(bytes[1]) == 0xFA;
+}
+
+// Leaves the file's main function on the stack.
+bool LoadFile(HSQUIRRELVM v, const char* path) {
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return false;
+  SQRESULT r;
+  if (IsCompiled(bytes)) {
+    ByteSource in{&bytes};
+    r = sq_readclosure(v, ReadBytes, &in);
+  } else {
+    std::u16string src = Decode(bytes);
+    std::u16string name = FromUtf8(path);
+    r = sq_compilebuffer(v, src.c_str(), SQInteger(src.size()), name.c_str(), SQTrue);
+  }
+  if (SQ_FAILED(r)) {
+    std::fflush(stdout);
+    PrintLastError(v);
+    return false;
+  }
+  return true;
+}
+
+// sq -c -o OUT FILE: writes FILE's compiled closure to OUT.
+int CompileFile(HSQUIRRELVM v, const char* out, const char* path) {
+  if (!LoadFile(v, path)) return -1;
+  std::FILE* f = std::fopen(out, "wb");
+  if (!f) {
+    std::printf("Error [cannot open the file]\n");
     return -1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::u16string src = Decode(bytes);
-  std::u16string name = FromUtf8(path);
+  const bool ok = SQ_SUCCEEDED(sq_writeclosure(v, WriteBytes, f));
+  if (std::fclose(f) != 0 || !ok) {
+    std::printf("Error [cannot write the file]\n");
+    return -1;
+  }
+  return 0;
+}
+
+int RunFile(HSQUIRRELVM v, const char* path, int argc, char** argv) {
   sq_pushroottable(v);
   sq_pushstring(v, u"ARGS", -1);
   sq_newarray(v, 0);
@@ -218,11 +280,7 @@ int RunFile(HSQUIRRELVM v, const char* path, int argc, char** argv) {
   }
   sq_createslot(v, -3);
   sq_pop(v, 1);
-  if (SQ_FAILED(sq_compilebuffer(v, src.c_str(), SQInteger(src.size()), name.c_str(), SQTrue))) {
-    std::fflush(stdout);
-    PrintLastError(v);
-    return -1;
-  }
+  if (!LoadFile(v, path)) return -1;
   sq_pushroottable(v);
   SQRESULT r = sq_call(v, 1, SQFalse, SQTrue);
   std::fflush(stdout);
@@ -261,7 +319,9 @@ int main(int argc, char** argv) {
   sq_seterrorhandler(v);
   RegisterLibraries(v);
   int rc = 0;
-  if (argc > 1) rc = RunFile(v, argv[1], argc - 1, argv + 1);
+  if (argc == 5 && std::strcmp(argv[1], "-c") == 0 && std::strcmp(argv[2], "-o") == 0)
+    rc = CompileFile(v, argv[3], argv[4]);
+  else if (argc > 1) rc = RunFile(v, argv[1], argc - 1, argv + 1);
   else Interactive(v);
   sq_close(v);
   std::fflush(stdout);
