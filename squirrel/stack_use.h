@@ -51,12 +51,29 @@ inline StackUse StackUseOf(const Instr& in, const Value* consts) {
   }
 }
 
+// True if the registers `in` names hold values: slots above the top are
+// kept empty, and the collector does not look there.
+inline bool RegistersFit(const Instr& in, int32_t depth) {
+  switch (in.op) {
+    case OP_LOADLOCAL: case OP_STORELOCAL: return in.arg < depth;
+    // The stored value is popped after the store, so it cannot land on the top.
+    case OP_STORELOCALPOP: return in.arg < depth - 1;
+    // The second register may be the slot the first load fills.
+    case OP_LOADLOCAL2: return in.a < depth && in.arg <= depth;
+    case OP_LOADLOCALI: return in.a < depth;
+    case OP_INCLOCAL: case OP_PINCLOCAL: case OP_INCLOCALPOP: return (in.arg >> 1) < depth;
+    // The container, position, key and value.
+    case OP_FOREACH: return in.arg + 3 < depth;
+    default: return true;
+  }
+}
+
 // True if `in` stays inside a frame of `limit` slots whose top is `depth`
 // slots above its base, and pops only a trap its own frame pushed.
 inline bool StackFits(const Instr& in, const Value* consts, int32_t depth, int32_t limit, int32_t ntraps) {
   if (in.op == OP_POPTRAP && ntraps <= 0) return false;
   const StackUse u = StackUseOf(in, consts);
-  return u.reads >= 0 && u.reads <= depth && depth + u.writes <= limit;
+  return u.reads >= 0 && u.reads <= depth && depth + u.writes <= limit && RegistersFit(in, depth);
 }
 
 }  // namespace sq

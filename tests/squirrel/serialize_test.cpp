@@ -161,6 +161,8 @@ TEST_F(SerializeTest, CraftedCodeLeavingItsFrameFailsAsAScriptError) {
       Crafted(4, {{OP_CALL, 3}, {OP_RETURNNULL}}),
       Crafted(4, {{OP_POPN, 3}, {OP_RETURNNULL}}),
       Crafted(2, {{OP_POPTRAP}, {OP_RETURNNULL}}),
+      Crafted(4, {{OP_LOADNULL}, {OP_STORELOCAL, 3}, {OP_RETURNNULL}}),
+      Crafted(6, {{OP_NEWARRAY, 0}, {OP_FOREACH, 1}, {OP_RETURNNULL}, {OP_RETURNNULL}}),
       Crafted(1, {{OP_PUSHTRAP, 0}, {OP_RETURNNULL}}),
       Crafted(8, {{OP_NEWARRAY, 0}, {OP_LOADINT, -5}, {OP_LOADNULL}, {OP_LOADNULL}, {OP_FOREACH, 1},
                   {OP_RETURNNULL}, {OP_RETURNNULL}}),
