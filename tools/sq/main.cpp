@@ -1,15 +1,12 @@
 // sq: runs a Squirrel script file (source or compiled), compiles one with
 // -c -o OUT FILE, or reads statements interactively.
 #include <squirrel/squirrel.h>
-#if __has_include(<squirrel/sqstdblob.h>)
-#define SQ_HAVE_STDLIB 1
 #include <squirrel/sqstdaux.h>
 #include <squirrel/sqstdblob.h>
 #include <squirrel/sqstdio.h>
 #include <squirrel/sqstdmath.h>
 #include <squirrel/sqstdstring.h>
 #include <squirrel/sqstdsystem.h>
-#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,63 +16,12 @@
 #include <iterator>
 #include <string>
 
+#include "squirrel/sqstring.h"
+
 namespace {
 
-std::string ToUtf8(const SQChar* s) {
-  std::string r;
-  for (; *s; ++s) {
-    uint32_t cp = *s;
-    if (cp >= 0xD800 && cp < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[1] - 0xDC00);
-      ++s;
-    }
-    if (cp < 0x80) {
-      r.push_back(char(cp));
-    } else if (cp < 0x800) {
-      r.push_back(char(0xC0 | (cp >> 6)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      r.push_back(char(0xE0 | (cp >> 12)));
-      r.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-      r.push_back(char(0xF0 | (cp >> 18)));
-      r.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      r.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    }
-  }
-  return r;
-}
-
-std::u16string FromUtf8(const std::string& s) {
-  std::u16string r;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    uint32_t cp;
-    int extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { r.push_back(0xFFFD); ++i; continue; }
-    bool ok = i + extra < s.size() + 0 || extra == 0;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok) { r.push_back(0xFFFD); ++i; continue; }
-    i += size_t(extra) + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      r.push_back(char16_t(0xD800 + (cp >> 10)));
-      r.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-    } else {
-      r.push_back(char16_t(cp));
-    }
-  }
-  return r;
-}
+using sq::FromUtf8;
+using sq::ToUtf8;
 
 // Source text: UTF-16LE with BOM, UTF-8 with or without BOM.
 std::u16string Decode(const std::string& bytes) {
@@ -101,94 +47,14 @@ void PrintFunc(HSQUIRRELVM, const SQChar* fmt, ...) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-void Print(HSQUIRRELVM v, const std::string& text) {
-  std::u16string w = FromUtf8(text);
-  if (SQPRINTFUNCTION pf = sq_getprintfunc(v)) pf(v, u"%s", w.c_str());
-}
-
-void PrintCallStack(HSQUIRRELVM v) {
-  SQStackInfos si;
-  Print(v, "\nCALLSTACK\n");
-  for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level) {
-    Print(v, "*FUNCTION [" + ToUtf8(si.funcname) + "()] " + ToUtf8(si.source) + " line [" + std::to_string(si.line) + "]\n");
-  }
-  Print(v, "\nLOCALS\n");
-  for (SQInteger level = 0; level < 10; ++level) {
-    const SQChar* name;
-    for (SQUnsignedInteger seq = 0; (name = sq_getlocal(v, SQUnsignedInteger(level), seq)); ++seq) {
-      std::string n = "[" + ToUtf8(name) + "] ";
-      char buf[64];
-      switch (sq_gettype(v, -1)) {
-        case OT_NULL: Print(v, n + "NULL\n"); break;
-        case OT_INTEGER: {
-          SQInteger i;
-          sq_getinteger(v, -1, &i);
-          Print(v, n + std::to_string(i) + "\n");
-          break;
-        }
-        case OT_FLOAT: {
-          SQFloat f;
-          sq_getfloat(v, -1, &f);
-          std::snprintf(buf, sizeof buf, "%.14g", double(f));
-          Print(v, n + buf + "\n");
-          break;
-        }
-        case OT_USERPOINTER: Print(v, n + "USERPOINTER\n"); break;
-        case OT_STRING: {
-          const SQChar* s;
-          sq_getstring(v, -1, &s);
-          Print(v, n + "\"" + ToUtf8(s) + "\"\n");
-          break;
-        }
-        case OT_TABLE: Print(v, n + "TABLE\n"); break;
-        case OT_ARRAY: Print(v, n + "ARRAY\n"); break;
-        case OT_CLOSURE: Print(v, n + "CLOSURE\n"); break;
-        case OT_NATIVECLOSURE: Print(v, n + "NATIVECLOSURE\n"); break;
-        case OT_GENERATOR: Print(v, n + "GENERATOR\n"); break;
-        case OT_USERDATA: Print(v, n + "USERDATA\n"); break;
-        case OT_THREAD: Print(v, n + "THREAD\n"); break;
-        case OT_CLASS: Print(v, n + "CLASS\n"); break;
-        case OT_INSTANCE: Print(v, n + "INSTANCE\n"); break;
-        case OT_WEAKREF: Print(v, n + "WEAKREF\n"); break;
-        case OT_BOOL: {
-          SQBool b;
-          sq_getbool(v, -1, &b);
-          Print(v, n + (b ? "true\n" : "false\n"));
-          break;
-        }
-        default: break;
-      }
-      sq_pop(v, 1);
-    }
-  }
-}
-
-SQInteger ErrorHandler(HSQUIRRELVM v) {
-  const SQChar* err;
-  if (sq_gettop(v) >= 1) {
-    if (SQ_SUCCEEDED(sq_getstring(v, 2, &err))) Print(v, "\nAN ERROR HAS OCCURED [" + ToUtf8(err) + "]\n");
-    else Print(v, "\nAN ERROR HAS OCCURED [unknown]\n");
-    PrintCallStack(v);
-  }
-  return 0;
-}
-
-void CompilerError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInteger line, SQInteger column) {
-  Print(v, ToUtf8(source) + " line = (" + std::to_string(line) + ") column = (" + std::to_string(column) +
-               ") : error " + ToUtf8(desc) + "\n");
-}
-
 void RegisterLibraries(HSQUIRRELVM v) {
   sq_pushroottable(v);
-#ifdef SQ_HAVE_STDLIB
-  // Standard libraries: the sqstd_register_* calls go here.
   sqstd_register_bloblib(v);
   sqstd_register_iolib(v);
   sqstd_register_systemlib(v);
   sqstd_register_mathlib(v);
   sqstd_register_stringlib(v);
   sqstd_seterrorhandlers(v);
-#endif
   sq_pop(v, 1);
 }
 
@@ -314,9 +180,6 @@ void Interactive(HSQUIRRELVM v) {
 int main(int argc, char** argv) {
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, PrintFunc);
-  sq_setcompilererrorhandler(v, CompilerError);
-  sq_newclosure(v, ErrorHandler, 0);
-  sq_seterrorhandler(v);
   RegisterLibraries(v);
   int rc = 0;
   if (argc == 5 && std::strcmp(argv[1], "-c") == 0 && std::strcmp(argv[2], "-o") == 0)
