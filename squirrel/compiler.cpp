@@ -54,6 +54,30 @@ constexpr int32_t kCallForm = 0x40000000;
 // Nesting limit so hostile input cannot exhaust the C stack.
 constexpr int kMaxNesting = 200;
 
+// Left-associative binary operators by precedence level, loosest first;
+// below the last level come the prefixed expressions.
+struct BinaryOperator {
+  int level;
+  int token;
+  OpCode op;
+};
+constexpr int kBinaryLevels = 7;
+constexpr BinaryOperator kBinaryOperators[] = {
+    {0, '|', OP_BOR},       {1, '^', OP_BXOR},       {2, '&', OP_BAND},
+    {3, TK_EQ, OP_EQ},      {3, TK_NE, OP_NE},       {3, '<', OP_LT},
+    {3, TK_LE, OP_LE},      {3, '>', OP_GT},         {3, TK_GE, OP_GE},
+    {4, TK_SHIFTL, OP_SHL}, {4, TK_SHIFTR, OP_SHR},  {4, TK_USHIFTR, OP_USHR},
+    {5, '+', OP_ADD},       {5, '-', OP_SUB},
+    {6, '*', OP_MUL},       {6, '/', OP_DIV},        {6, '%', OP_MOD},
+};
+
+const BinaryOperator* FindBinaryOperator(int level, int token) {
+  for (const BinaryOperator& candidate : kBinaryOperators) {
+    if (candidate.level == level && candidate.token == token) return &candidate;
+  }
+  return nullptr;
+}
+
 class Compiler {
  public:
   Compiler(SharedState* ss, std::u16string_view src, std::u16string_view name)
@@ -394,9 +418,7 @@ class Compiler {
   }
 
   // Right operand of a binary operator; the reference lets it take an assignment.
-  template <class F>
-  void Operand(F f) {
-    Exp r = (this->*f)();
+  void Operand(Exp r) {
     if (IsAssignOp(lex_.token)) Assign(r);
     Discharge(r);
   }
@@ -408,14 +430,14 @@ class Compiler {
       Discharge(e);
       int32_t j = EmitJump(OP_ORJ, 0);
       Emit(OP_POP, 0, -1);
-      Operand(&Compiler::LogicalOr);
+      Operand(LogicalOr());
       PatchHere(j);
     }
     return e;
   }
 
   Exp LogicalAnd() {
-    Exp e = BitOr();
+    Exp e = Binary(0);
     for (;;) {
       int t = lex_.token;
       if (t == TK_AND) {
@@ -423,12 +445,12 @@ class Compiler {
         Discharge(e);
         int32_t j = EmitJump(OP_ANDJ, 0);
         Emit(OP_POP, 0, -1);
-        Operand(&Compiler::LogicalAnd);
+        Operand(LogicalAnd());
         PatchHere(j);
       } else if (t == TK_IN || t == TK_INSTANCEOF) {
         Lex();
         Discharge(e);
-        Operand(&Compiler::BitOr);
+        Operand(Binary(0));
         Emit(t == TK_IN ? OP_IN : OP_INSTANCEOF, 0, -1);
       } else {
         break;
@@ -437,97 +459,16 @@ class Compiler {
     return e;
   }
 
-  Exp BitOr() {
-    Exp e = BitXor();
-    while (lex_.token == '|') {
+  Exp Binary(int level) {
+    if (level == kBinaryLevels) return Prefixed();
+    Exp e = Binary(level + 1);
+    while (const BinaryOperator* found = FindBinaryOperator(level, lex_.token)) {
       Lex();
       Discharge(e);
-      Operand(&Compiler::BitXor);
-      Emit(OP_BOR, 0, -1);
+      Operand(Binary(level + 1));
+      Emit(found->op, 0, -1);
     }
     return e;
-  }
-  Exp BitXor() {
-    Exp e = BitAnd();
-    while (lex_.token == '^') {
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::BitAnd);
-      Emit(OP_BXOR, 0, -1);
-    }
-    return e;
-  }
-  Exp BitAnd() {
-    Exp e = Compare();
-    while (lex_.token == '&') {
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::Compare);
-      Emit(OP_BAND, 0, -1);
-    }
-    return e;
-  }
-  Exp Compare() {
-    Exp e = Shift();
-    for (;;) {
-      OpCode op;
-      switch (lex_.token) {
-        case TK_EQ: op = OP_EQ; break;
-        case TK_NE: op = OP_NE; break;
-        case '<': op = OP_LT; break;
-        case TK_LE: op = OP_LE; break;
-        case '>': op = OP_GT; break;
-        case TK_GE: op = OP_GE; break;
-        default: return e;
-      }
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::Shift);
-      Emit(op, 0, -1);
-    }
-  }
-  Exp Shift() {
-    Exp e = Additive();
-    for (;;) {
-      OpCode op;
-      switch (lex_.token) {
-        case TK_SHIFTL: op = OP_SHL; break;
-        case TK_SHIFTR: op = OP_SHR; break;
-        case TK_USHIFTR: op = OP_USHR; break;
-        default: return e;
-      }
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::Additive);
-      Emit(op, 0, -1);
-    }
-  }
-  Exp Additive() {
-    Exp e = Multiplicative();
-    while (lex_.token == '+' || lex_.token == '-') {
-      OpCode op = lex_.token == '+' ? OP_ADD : OP_SUB;
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::Multiplicative);
-      Emit(op, 0, -1);
-    }
-    return e;
-  }
-  Exp Multiplicative() {
-    Exp e = Prefixed();
-    for (;;) {
-      OpCode op;
-      switch (lex_.token) {
-        case '*': op = OP_MUL; break;
-        case '/': op = OP_DIV; break;
-        case '%': op = OP_MOD; break;
-        default: return e;
-      }
-      Lex();
-      Discharge(e);
-      Operand(&Compiler::Prefixed);
-      Emit(op, 0, -1);
-    }
   }
 
   Exp Prefixed() {
