@@ -3,10 +3,14 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Screen, Sprite, Font, Line, Shape, Controller, Mouse, Keyboard, Joypad,
-    // Sound and Movie take their places between Application and Random.
+    // Screen, Sprite, Font, Line and Shape take their places between
+    // Application and Controller; Sound and Movie between Joypad and Random.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
+        RegisterControllerClass,
+        RegisterMouseClass,
+        RegisterKeyboardClass,
+        RegisterJoypadClass,
         RegisterRandomClass,
         RegisterTimerClass,
     };

@@ -8,6 +8,10 @@ namespace brelt {
 void RegisterScriptClasses(HSQUIRRELVM v);
 
 void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterControllerClass(HSQUIRRELVM v);
+void RegisterMouseClass(HSQUIRRELVM v);
+void RegisterKeyboardClass(HSQUIRRELVM v);
+void RegisterJoypadClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
 void RegisterTimerClass(HSQUIRRELVM v);
 
