@@ -3,8 +3,7 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Controller, Mouse, Keyboard, Joypad, Sound and Movie take their places
-    // between Shape and Random.
+    // Sound and Movie take their places between Joypad and Random.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
         RegisterScreenClass,
@@ -12,6 +11,10 @@ void RegisterScriptClasses(HSQUIRRELVM v) {
         RegisterFontClass,
         RegisterLineClass,
         RegisterShapeClass,
+        RegisterControllerClass,
+        RegisterMouseClass,
+        RegisterKeyboardClass,
+        RegisterJoypadClass,
         RegisterRandomClass,
         RegisterTimerClass,
     };

@@ -13,6 +13,10 @@ void RegisterSpriteClass(HSQUIRRELVM v);
 void RegisterFontClass(HSQUIRRELVM v);
 void RegisterLineClass(HSQUIRRELVM v);
 void RegisterShapeClass(HSQUIRRELVM v);
+void RegisterControllerClass(HSQUIRRELVM v);
+void RegisterMouseClass(HSQUIRRELVM v);
+void RegisterKeyboardClass(HSQUIRRELVM v);
+void RegisterJoypadClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
 void RegisterTimerClass(HSQUIRRELVM v);
 
