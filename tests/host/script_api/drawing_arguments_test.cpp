@@ -71,6 +71,14 @@ TEST(DrawingClassValues, DefaultsAndStoredSettingsAreReadBack) {
               "0 0 0 0\n5\n-1 0 0\n");
 }
 
+TEST(DrawingClassValues, ConstructorCalledAgainKeepsTheInstancesOwnObject) {
+    EXPECT_EQ(Outcome(u"local s = Sprite(\"missing.png\"); s.SetZ(3); s.constructor(\"other.png\"); print(s.GetZ() + \"\\n\");\n"
+                      u"local f = Font(); f.SetZ(2); Sprite.constructor.call(f, \"other.png\");\n"
+                      u"f.SetSize(30); f.SetText(\"abc\"); print(f.GetZ() + \"\\n\");\n"
+                      u"Sprite.constructor.call(5, \"other.png\"); print(\"done\\n\");\n"),
+              "3\n2\ndone\n");
+}
+
 TEST(DrawingClassValues, DepthConstantsNameTheRearCentreAndFrontLayers) {
     std::u16string script;
     for (const char16_t* family : {u"SPRITE", u"FONT", u"LINE", u"SHAPE"}) {
