@@ -1,7 +1,7 @@
 #include "graphics/gl/gl_fixed_function.h"
 
 #include "graphics/gl/gl_device.h"
-#include "graphics/vertex_2d.h"
+#include "graphics/drawing/vertex_2d.h"
 
 namespace vell {
 
