@@ -2,11 +2,9 @@
 
 #include <compare>
 #include <cstdint>
-#include <list>
-#include <map>
 
+#include "core/object/lru_cache.h"
 #include "vell/font.h"
-#include "vell/ref.h"
 #include "vell/texture.h"
 
 namespace vell {
@@ -27,26 +25,8 @@ struct GlyphKey {
     auto operator<=>(const GlyphKey&) const = default;
 };
 
-// Glyph textures by character and font, each held once, with their order of
-// use (most recent first) for eviction beyond the entry limit.
-class GlyphCache {
-public:
-    // Borrowed, or null; a hit becomes the most recently used entry.
-    ITexture* Find(const GlyphKey& key);
-    // Keeps one reference; makes room first by evicting the least recently used.
-    void Insert(const GlyphKey& key, ITexture* texture);
-    uint32_t GetCount() const { return static_cast<uint32_t>(entries_.size()); }
-
-private:
-    struct Entry {
-        Ref<ITexture> texture;
-        std::list<GlyphKey>::iterator use;
-    };
-
-    // Fixed: in practice nothing is ever evicted.
-    uint32_t limit_ = 0xFFFFFFFF;
-    std::map<GlyphKey, Entry> entries_;
-    std::list<GlyphKey> order_;
-};
+// Glyph textures by character and font, evicted least recently used beyond an
+// entry limit that is never reached in practice.
+using GlyphCache = LruCache<GlyphKey, ITexture, WeighOne<ITexture>>;
 
 }  // namespace vell

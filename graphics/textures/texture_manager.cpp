@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
+#include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
-#include "graphics/textures/byte_limited_cache.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/texture.h"
@@ -53,8 +53,8 @@ public:
     }
     IFileManager* GetFileManager() override { return fileManager_.Get(); }
     ITextureLoader* GetTextureLoader() override { return loader_.Get(); }
-    uint32_t GetCacheSize() override { return cache_.GetCapacity(); }
-    uint32_t GetCacheUsage() override { return static_cast<uint32_t>(cache_.GetUsage()); }
+    uint32_t GetCacheSize() override { return cache_.Capacity(); }
+    uint32_t GetCacheUsage() override { return cache_.Weight(); }
 
     bool Initialize(ITextureLoader* loader, IFileManager* fileManager) {
         Finalize();
@@ -73,7 +73,7 @@ public:
 
 private:
     std::map<int32_t, std::u16string> registry_;
-    ByteLimitedCache<int32_t, ITexture, TextureBytes> cache_;
+    LruCache<int32_t, ITexture, TextureBytes> cache_;
     Ref<IFileManager> fileManager_;
     Ref<ITextureLoader> loader_;
 };
@@ -126,9 +126,8 @@ ITexture* TextureManager::GetTexture(int32_t id) {
         if (!texture) return nullptr;
         cache_.Insert(id, texture.Get());
     }
-    ITexture* texture = cache_.Use(id);
-    if (texture) texture->AddRef();
-    return texture;
+    // Null for a texture larger than the whole cache: it was not kept.
+    return cache_.Lookup(id);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
-#include "graphics/textures/byte_limited_cache.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/texture_loader.h"
@@ -25,8 +25,8 @@ public:
         cache_.SetCapacity(bytes);
         return true;
     }
-    uint32_t GetCacheSize() override { return cache_.GetCapacity(); }
-    uint32_t GetCacheUsage() override { return static_cast<uint32_t>(cache_.GetUsage()); }
+    uint32_t GetCacheSize() override { return cache_.Capacity(); }
+    uint32_t GetCacheUsage() override { return cache_.Weight(); }
 
     bool Initialize(ITextureLoader* loader, IFileManager* fileManager) {
         Finalize();
@@ -43,7 +43,7 @@ public:
     bool IsValid() const { return fileManager_ && loader_; }
 
 private:
-    ByteLimitedCache<std::u16string, ITextureManager, ManagerBytes> cache_;
+    LruCache<std::u16string, ITextureManager, ManagerBytes> cache_;
     Ref<IFileManager> fileManager_;
     Ref<ITextureLoader> loader_;
 };
@@ -56,9 +56,7 @@ ITextureManager* TextureManagerLoader::Load(const char16_t* path) {
         if (!manager || !manager->Load(path)) return nullptr;
         cache_.Insert(key, manager.Get());
     }
-    ITextureManager* manager = cache_.Use(key);
-    if (manager) manager->AddRef();
-    return manager;
+    return cache_.Lookup(key);
 }
 
 }  // namespace

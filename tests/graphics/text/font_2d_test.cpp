@@ -123,7 +123,7 @@ TEST_F(Font2DTest, GlyphsAreCachedPerCharacterAndFont) {
     ASSERT_TRUE(font_->DrawString(u"AA", {0, 0}, 0xFFFFFFFF));
     ASSERT_TRUE(font_->DrawString(u"A", {0, 0}, big, Color{}, 0xFFFFFFFF));
     // A and, measured at the terminator, the space, in each size.
-    EXPECT_EQ(font_->GetGlyphCache().GetCount(), 4u);
+    EXPECT_EQ(font_->GetGlyphCache().Weight(), 4u);
     EXPECT_EQ(generator_->calls, 4);
     ASSERT_TRUE(font_->DrawString(u"A", {0, 0}, big, Color{}, 0xFFFFFFFF));
     EXPECT_EQ(generator_->calls, 4);
