@@ -143,13 +143,17 @@ TEST_F(DrawingPictures, SpriteComesFromATextureListById) {
 }
 
 TEST_F(DrawingPictures, DrawStringBreaksLinesAndLeavesTheStoredTextAlone) {
-    // A 20-pixel cell: the line feed puts the second square in the next cell.
-    const Picture picture = Shoot(u"local f = Font(); f.SetSize(20); f.SetText(\"\");",
+    // 20-pixel cells: the given text is two squares one above the other, the
+    // stored one two squares side by side.
+    const Picture picture = Shoot(u"local f = Font(); f.SetSize(20); f.SetText(\"■\"); f.AppendText(\"■\");",
                                   u"Screen.Clear(0, 0, 0); f.DrawString(\"■\\n■\", 10, 10); f.Draw(80, 10);");
     ASSERT_FALSE(picture.IsEmpty());
-    EXPECT_GT(picture.CountOtherThan(kBlack, {10, 10, 40, 30}), 50);
-    EXPECT_GT(picture.CountOtherThan(kBlack, {10, 30, 40, 50}), 50);
-    EXPECT_EQ(picture.CountOtherThan(kBlack, {40, 0, 160, 120}), 0);
+    EXPECT_GT(picture.CountOtherThan(kBlack, {10, 10, 30, 30}), 50);
+    EXPECT_GT(picture.CountOtherThan(kBlack, {10, 30, 30, 50}), 50);
+    EXPECT_EQ(picture.CountOtherThan(kBlack, {30, 10, 80, 50}), 0);
+    EXPECT_GT(picture.CountOtherThan(kBlack, {80, 10, 100, 30}), 50);
+    EXPECT_GT(picture.CountOtherThan(kBlack, {100, 10, 120, 30}), 50);
+    EXPECT_EQ(picture.CountOtherThan(kBlack, {80, 30, 160, 120}), 0);
 }
 
 TEST_F(DrawingPictures, BoldIsOnOnlyForAFlagOfOne) {
