@@ -3,10 +3,12 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Screen, Sprite, Font, Line, Shape, Controller, Mouse, Keyboard, Joypad,
-    // Sound and Movie take their places between Application and Random.
+    // Screen, Sprite, Font, Line, Shape, Controller, Mouse, Keyboard and
+    // Joypad take their places between Application and Sound.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
+        RegisterSoundClass,
+        RegisterMovieClass,
         RegisterRandomClass,
         RegisterTimerClass,
     };

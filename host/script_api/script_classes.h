@@ -8,6 +8,8 @@ namespace brelt {
 void RegisterScriptClasses(HSQUIRRELVM v);
 
 void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterSoundClass(HSQUIRRELVM v);
+void RegisterMovieClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
 void RegisterTimerClass(HSQUIRRELVM v);
 
