@@ -111,9 +111,9 @@ void UpdateMovies() {
 
 // Integer arguments from stack index 2 on, each exactly an integer.
 template <size_t kCount>
-bool GetIntegers(HSQUIRRELVM v, std::array<SQInteger, kCount>& out, SQInteger first = 2) {
+bool GetIntegers(HSQUIRRELVM v, std::array<SQInteger, kCount>& out) {
     for (size_t i = 0; i < kCount; ++i)
-        if (!GetIntegerArgument(v, first + static_cast<SQInteger>(i), out[i])) return false;
+        if (!GetIntegerArgument(v, 2 + static_cast<SQInteger>(i), out[i])) return false;
     return true;
 }
 

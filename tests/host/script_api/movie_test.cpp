@@ -100,6 +100,22 @@ TEST(MovieClass, FrontMovieLiesAboveLowerLayersWhateverTheDrawingOrder) {
     EXPECT_FALSE(Near(shot.At(600, 450), kGreen));
 }
 
+TEST(MovieClass, DrawsLikeASpriteWithItsBaseAreaAndColour) {
+    GameDir game;
+    MakeMovie(game, "white.mp4", {"white"});
+    // The area's 32x24 pixels with their point (16, 16) at (100, 100), tinted green.
+    const Picture shot = RunForPicture(game, u"local m = Movie(\"white.mp4\"); m.SetBase(16, 16);\n"
+                                             u"m.SetArea(0, 0, 32, 24); m.SetColor(255, 0, 255, 0); m.Play();\n"
+                                             u"for (local i = 0; i < 10; i++) { m.Draw(100, 100); suspend(); }\n");
+    ASSERT_TRUE(shot.IsValid());
+    EXPECT_TRUE(Near(shot.At(86, 86), kGreen));
+    EXPECT_TRUE(Near(shot.At(114, 106), kGreen));
+    for (const auto& [x, y] : {std::pair{82, 90}, std::pair{118, 90}, std::pair{90, 110}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_FALSE(Near(shot.At(x, y), kGreen));
+    }
+}
+
 // Plays for `waitMs`, pauses, and shows the picture it was paused at.
 std::u16string ShowAfter(const std::u16string& start, int waitMs) {
     return u"local m = Movie(\"movie.mp4\"); m." + start + u"();\nlocal t = Timer();\n"
