@@ -3,10 +3,14 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Screen, Sprite, Font, Line, Shape, Controller, Mouse, Keyboard and
-    // Joypad take their places between Application and Sound.
+    // Screen, Sprite, Font, Line and Shape take their places between
+    // Application and Controller.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
+        RegisterControllerClass,
+        RegisterMouseClass,
+        RegisterKeyboardClass,
+        RegisterJoypadClass,
         RegisterSoundClass,
         RegisterMovieClass,
         RegisterRandomClass,

@@ -8,6 +8,10 @@ namespace brelt {
 void RegisterScriptClasses(HSQUIRRELVM v);
 
 void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterControllerClass(HSQUIRRELVM v);
+void RegisterMouseClass(HSQUIRRELVM v);
+void RegisterKeyboardClass(HSQUIRRELVM v);
+void RegisterJoypadClass(HSQUIRRELVM v);
 void RegisterSoundClass(HSQUIRRELVM v);
 void RegisterMovieClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
