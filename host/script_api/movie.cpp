@@ -99,9 +99,10 @@ void UpdateMovies() {
     if (!g_registry) return;
     for (MovieObject* object : *g_registry) {
         vell::IMovie& movie = *object->movie;
-        // A movie of unknown length (0) would otherwise restart every frame.
+        // Only a running movie restarts: one paused at its end stays paused,
+        // and one of unknown length (0) would otherwise restart every frame.
         const double duration = movie.GetDuration();
-        if (object->loop && duration > 0.0 && duration <= movie.GetPosition()) {
+        if (object->loop && movie.IsPlaying() && duration > 0.0 && duration <= movie.GetPosition()) {
             movie.Stop();
             movie.Play();
         }
