@@ -206,12 +206,20 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
               }
             }
           }
+          const bool thisisroot = base[0].type == root.type && base[0].raw == root.raw;
           if (!found && (base[0].type == OT_TABLE || base[0].type == OT_INSTANCE) && GetMeta(base[0], MT_GET, meta)) {
             Value self = base[0], k = key;
             found = CallMeta(meta, self, &k, 1, out);
             RELOAD();
           }
-          if (!found && !RawGetNoThrow(root, key, out)) {
+          if (!found) found = RawGetNoThrow(root, key, out);
+          // Globals the root table only serves through its delegate's `_get`.
+          if (!found && !thisisroot && GetMeta(root, MT_GET, meta)) {
+            Value self = root, k = key;
+            found = CallMeta(meta, self, &k, 1, out);
+            RELOAD();
+          }
+          if (!found) {
             ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
             goto exception;
           }
@@ -226,9 +234,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         Value val = TOP(1);
         Value tmp;
         bool ok;
-        if (RawGetNoThrow(self, key, tmp)) ok = Set(self, key, val);
-        else if (RawGetNoThrow(root, key, tmp)) ok = Set(root, key, val);
-        else ok = ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
+        // A name `this` lacks is the root table's, set as any table slot is, so
+        // a `_set` of the root's delegate sees names the root does not hold.
+        ok = Set(RawGetNoThrow(self, key, tmp) ? self : root, key, val);
         RELOAD();
         THROW_IF(!ok);
         break;
