@@ -709,6 +709,13 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             NEXT();
           }
         }
+        if (fv.type == OT_NATIVECLOSURE) {
+          FastNative fast = fv.As<NativeClosure>()->fast;
+          if (fast && fast(&stack[size_t(funcslot + 1)], in.arg + 1)) {
+            while (sp > funcslot + 1) stack[size_t(--sp)].SetNull();
+            NEXT();
+          }
+        }
         bool done;
         if (!StartCall(funcslot, in.arg, done)) {
           while (sp > funcslot) stack[size_t(--sp)].SetNull();

@@ -88,8 +88,15 @@ struct Closure : Obj {
   }
 };
 
+// Direct form of a built-in method, run on the caller's stack without a native
+// frame: `self` is `this` (the function slot below it receives the result),
+// `nparams` counts `this`. It declines (false, nothing changed) whatever the
+// checked form would have to reject, report or allocate for.
+using FastNative = bool (*)(Value* self, int32_t nparams);
+
 struct NativeClosure : Obj {
   SQFUNCTION fn = nullptr;
+  FastNative fast = nullptr;
   std::vector<Value> outers;
   int32_t nparamscheck = 0;
   std::vector<int32_t> typecheck;

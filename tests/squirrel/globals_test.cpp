@@ -1,44 +1,11 @@
 // Bare names: `this`, then the root table, then the root table's delegate.
-#include <squirrel/squirrel.h>
+#include "run_script.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <string>
-
 namespace {
 
-std::u16string g_printed;
-
-void Capture(HSQUIRRELVM, const SQChar* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  g_printed += va_arg(ap, const SQChar*);
-  va_end(ap);
-}
-
-// Runs a script in a fresh machine; what it printed, or the error it ended with.
-std::u16string RunScript(const std::u16string& src) {
-  g_printed.clear();
-  HSQUIRRELVM v = sq_open(1024);
-  sq_setprintfunc(v, Capture);
-  std::u16string result;
-  if (SQ_FAILED(sq_compilebuffer(v, src.c_str(), SQInteger(src.size()), u"test.nut", SQFalse))) {
-    result = u"compile error";
-  } else {
-    sq_pushroottable(v);
-    if (SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse))) {
-      result = g_printed;
-    } else {
-      sq_getlasterror(v);
-      const SQChar* s = u"?";
-      sq_getstring(v, -1, &s);
-      result = u"error: " + std::u16string(s);
-    }
-  }
-  sq_close(v);
-  return result;
-}
+using sqtest::RunScript;
 
 struct Case {
   const char16_t* script;
