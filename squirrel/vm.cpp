@@ -486,9 +486,7 @@ bool VM::Arith(OpCode op, const Value& a, const Value& b, Value& out) {
     if (size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len) > (size_t(1) << 28)) {
       return Throw(u"not enough memory");
     }
-    std::u16string r(sa.As<String>()->View());
-    r += sb.As<String>()->View();
-    out = Str(r);
+    out = Value(ss->strings.Concat(sa.As<String>()->View(), sb.As<String>()->View()));
     return true;
   }
   static const MetaMethod kMeta[] = {MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_MODULO};
