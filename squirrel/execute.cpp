@@ -25,6 +25,17 @@ bool BitOp(VM* vm, OpCode op, const Value& a, const Value& b, Value& out) {
   return true;
 }
 
+// The member an interned name selects: a field of the instance or a method of
+// its class; null when the class has no such member.
+inline Value* MemberSlot(Instance* inst, Obj* key, bool& isfield) {
+  Class* c = inst->Cls();
+  Value* idx = c->members.GetStr(key);
+  if (!idx) return nullptr;
+  const int32_t n = idx->i;
+  isfield = !(n & 1);
+  return isfield ? &inst->fields[size_t(n >> 1)] : &c->methods[size_t(n >> 1)].val;
+}
+
 // Pushes a copy onto a slot above the top, which never holds a counted value.
 inline void PushCopy(Value& dst, const Value& src) {
   dst.type = src.type;
@@ -203,13 +214,13 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_PUSHTHIS: do_PUSHTHIS: PushCopy(stack[size_t(sp++)], base[0]); NEXT();
       case OP_GETNAME: do_GETNAME: {
         const Value& key = consts[in.arg & 0x3fffffff];
-        if (base[0].type == OT_TABLE) {
-          if (Value* v = base[0].As<Table>()->GetStr(key.o)) {
-            if (v->type != OT_WEAKREF) {
-              PushCopy(stack[size_t(sp++)], *v);
-              NEXT();
-            }
-          }
+        bool isfield;
+        const Value* v = base[0].type == OT_TABLE      ? base[0].As<Table>()->GetStr(key.o)
+                         : base[0].type == OT_INSTANCE ? MemberSlot(base[0].As<Instance>(), key.o, isfield)
+                                                       : nullptr;
+        if (v && v->type != OT_WEAKREF) {
+          PushCopy(stack[size_t(sp++)], *v);
+          NEXT();
         }
         Value out;
         SAVEPC();
@@ -248,6 +259,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       }
       case OP_SETNAME: do_SETNAME: {
         const Value& key = consts[in.arg];
+        bool isfield = true;
+        Value* v = base[0].type == OT_TABLE      ? base[0].As<Table>()->GetStr(key.o)
+                   : base[0].type == OT_INSTANCE ? MemberSlot(base[0].As<Instance>(), key.o, isfield)
+                                                 : nullptr;
+        if (v && isfield) {
+          *v = TOP(1);
+          NEXT();
+        }
         SAVEPC();
         Value self = base[0];
         Value val = TOP(1);
@@ -444,20 +463,27 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         if (!r) pc += in.arg;
         NEXT();
       }
-      case OP_SET: do_SET: {
-        SAVEPC();
-        bool ok = Set(TOP(3), TOP(2), TOP(1));
-        RELOAD();
-        THROW_IF(!ok);
-        TOP(3) = std::move(TOP(1));
-        Pop(2);
-        NEXT();
-      }
+      case OP_SET: do_SET:
       case OP_NEWSLOT: do_NEWSLOT: {
-        SAVEPC();
-        bool ok = NewSlot(TOP(3), TOP(2), TOP(1));
-        RELOAD();
-        THROW_IF(!ok);
+        Value& obj = TOP(3);
+        const Value& key = TOP(2);
+        Value* slot = nullptr;
+        if (in.op == OP_SET) {
+          if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
+            std::vector<Value>& items = obj.As<Array>()->items;
+            if (uint32_t(key.i) < items.size()) slot = &items[size_t(key.i)];
+          } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
+            slot = obj.As<Table>()->GetStr(key.o);
+          }
+        }
+        if (slot) {
+          *slot = TOP(1);
+        } else {
+          SAVEPC();
+          bool ok = in.op == OP_SET ? Set(TOP(3), TOP(2), TOP(1)) : NewSlot(TOP(3), TOP(2), TOP(1));
+          RELOAD();
+          THROW_IF(!ok);
+        }
         TOP(3) = std::move(TOP(1));
         Pop(2);
         NEXT();

@@ -38,6 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"NEW_A = 1; function f() { NEW_B = 2; } f(); print(writes);", u"NEW_A=1 NEW_B=2 "},
         Case{u"class C { x = 0; function m() { x = 5; NEW_C = x; } } C().m(); print(writes);", u"NEW_C=5 "},
         Case{u"g <- 1; function f() { g = 2; } f(); print(g + writes);", u"2"},
+        Case{u"class C { x = 1; function a() { return 5; } function m() { x = x + a(); return x; } } print(C().m());",
+             u"6"},
+        Case{u"local t = { v = 1, f = function() { v = v + 1; return v; } }; print(t.f() + writes);", u"2"},
         Case{u"function f() { try { K_A = 1; } catch (e) { print(\"caught\"); } } f(); print(writes);",
              u"K_A=1 "}));
 
