@@ -149,6 +149,9 @@ bool VM::Foreach(int32_t creg, bool& done) {
 
 bool VM::Execute(int32_t entry, bool raiseerror) {
   ++execdepth;
+  // The top of the stack lives in a register here; the member is brought up to
+  // date before anything else may read the stack (SAVEPC) and re-read after.
+  int32_t sp = this->sp;
   Frame* f;
   Value* base;
   const Value* consts;
@@ -170,8 +173,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
     consts = f->closure->Proto()->consts.data();                       \
     dispatch = f->closure->Proto()->checkstack ? kChecked : kOps;      \
     pc = f->pc;                                                        \
+    sp = this->sp;                                                     \
   } while (0)
-#define SAVEPC() (f->pc = pc)
+#define SYNCSP() (this->sp = sp)
+#define SAVEPC() (f->pc = pc, SYNCSP())
+#define POP(n)                                                    \
+  do {                                                            \
+    for (int32_t k_ = (n); k_ > 0; --k_) stack[size_t(--sp)].SetNull(); \
+  } while (0)
 #define TOP(n) stack[size_t(sp - (n))]
 #define THROW_IF(cond) \
   do {                 \
@@ -459,7 +468,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             default: r = c >= 0; break;
           }
         }
-        Pop(2);
+        POP(2);
         if (!r) pc += in.arg;
         NEXT();
       }
@@ -485,7 +494,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           THROW_IF(!ok);
         }
         TOP(3) = std::move(TOP(1));
-        Pop(2);
+        POP(2);
         NEXT();
       }
       case OP_DELETE: do_DELETE: {
@@ -495,7 +504,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = std::move(old);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_DUP: do_DUP: stack[size_t(sp)] = TOP(1); ++sp; NEXT();
@@ -505,7 +514,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         sp += 2;
         NEXT();
       case OP_POP: do_POP: stack[size_t(--sp)].SetNull(); NEXT();
-      case OP_POPN: do_POPN: Pop(in.arg); NEXT();
+      case OP_POPN: do_POPN: POP(in.arg); NEXT();
       case OP_ADD: do_ADD:
       case OP_SUB: do_SUB:
       case OP_MUL: do_MUL:
@@ -533,7 +542,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = std::move(out);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_NEG: do_NEG: {
@@ -592,14 +601,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         SAVEPC();
         THROW_IF(!BitOp(this, OpCode(in.op), TOP(2), TOP(1), out));
         TOP(2) = std::move(out);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_EQ: do_EQ:
       case OP_NE: do_NE: {
         bool eq = Equal(TOP(2), TOP(1));
         TOP(2) = Value::Bool(in.op == OP_EQ ? eq : !eq);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_LT: do_LT:
@@ -631,7 +640,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         TOP(2) = Value::Bool(r);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_IN: do_IN: {
@@ -643,7 +652,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           r = RawGetNoThrow(obj, TOP(2), out);
         }
         TOP(2) = Value::Bool(r);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_INSTANCEOF: do_INSTANCEOF: {
@@ -656,7 +665,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         bool r = a.type == OT_INSTANCE && a.As<Instance>()->Cls()->IsSubclassOf(b.As<Class>());
         TOP(2) = Value::Bool(r);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_TYPEOF: do_TYPEOF: {
@@ -680,13 +689,13 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_JMP: do_JMP: pc += in.arg; NEXT();
       case OP_JZ: do_JZ: {
         bool t = TOP(1).Truthy();
-        Pop(1);
+        POP(1);
         if (!t) pc += in.arg;
         NEXT();
       }
       case OP_JNZ: do_JNZ: {
         bool t = TOP(1).Truthy();
-        Pop(1);
+        POP(1);
         if (t) pc += in.arg;
         NEXT();
       }
@@ -743,7 +752,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         bool done;
-        if (!StartCall(funcslot, in.arg, done)) {
+        const bool started = StartCall(funcslot, in.arg, done);
+        sp = this->sp;
+        if (!started) {
           while (sp > funcslot) stack[size_t(--sp)].SetNull();
           goto exception;
         }
@@ -763,7 +774,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           // behaves as a normal call followed by return
           int32_t funcslot = sp - in.arg - 2;
           bool done;
-          if (!StartCall(funcslot, in.arg, done)) {
+          const bool started = StartCall(funcslot, in.arg, done);
+          sp = this->sp;
+          if (!started) {
             while (sp > funcslot) stack[size_t(--sp)].SetNull();
             goto exception;
           }
@@ -776,14 +789,19 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         for (int32_t i = 0; i < n; ++i) stack[size_t(dest + i)] = std::move(stack[size_t(funcslot + i)]);
         while (sp > dest + n) stack[size_t(--sp)].SetNull();
         frames.pop_back();
+        SYNCSP();
         bool done;
-        if (!StartCall(dest, in.arg, done)) {
+        const bool started = StartCall(dest, in.arg, done);
+        sp = this->sp;
+        if (!started) {
           while (sp > dest) stack[size_t(--sp)].SetNull();
           // the caller's frame is gone; report from the one below
           if (int32_t(frames.size()) <= entry) {
+            SYNCSP();
             --execdepth;
             return false;
           }
+          SYNCSP();
           RELOAD();
           goto exception;
         }
@@ -792,6 +810,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           Value result = std::move(stack[size_t(dest)]);
           stack[size_t(dest)] = std::move(result);
           sp = dest + 1;
+          SYNCSP();
           if (int32_t(frames.size()) <= entry) {
             --execdepth;
             return true;
@@ -814,6 +833,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         while (sp > f->base) stack[size_t(--sp)].SetNull();
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
+        SYNCSP();
         for (int32_t t = 0; t < f->ntraps; ++t) traps.pop_back();
         if (f->gen) f->gen->state = GEN_DEAD;
         bool boundary = f->boundary;
@@ -855,7 +875,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         TOP(3).As<Table>()->NewSlot(TOP(2), TOP(1));
-        Pop(2);
+        POP(2);
         NEXT();
       }
       case OP_CLOSURE: do_CLOSURE: {
@@ -867,7 +887,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         int32_t start = sp - no - nd;
         for (int32_t i = 0; i < nd; ++i) c->defaults.push_back(std::move(stack[size_t(start + i)]));
         for (int32_t i = 0; i < no; ++i) c->outers.push_back(std::move(stack[size_t(start + nd + i)]));
-        Pop(no + nd);
+        POP(no + nd);
         stack[size_t(sp)] = std::move(cv);
         ++sp;
         NEXT();
@@ -881,7 +901,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         bool ok = CreateClass(basev, attrs, out);
         RELOAD();
         THROW_IF(!ok);
-        Pop(n);
+        POP(n);
         stack[size_t(sp)] = std::move(out);
         ++sp;
         NEXT();
@@ -898,7 +918,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
                                        : Throw(u"invalid bytecode");
         RELOAD();
         THROW_IF(!ok);
-        Pop(n);
+        POP(n);
         NEXT();
       }
       case OP_FOREACH: do_FOREACH: {
@@ -921,13 +941,13 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_THROW: do_THROW:
         SAVEPC();
         lasterror = std::move(TOP(1));
-        Pop(1);
+        POP(1);
         goto exception;
       case OP_YIELD: do_YIELD: {
         Value result;
         if (in.arg == 0) {
           result = std::move(TOP(1));
-          Pop(1);
+          POP(1);
         }
         Generator* g = f->gen;
         if (!g) {
@@ -950,6 +970,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         while (sp > f->base) stack[size_t(--sp)].SetNull();
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
+        SYNCSP();
         frames.pop_back();
         --execdepth;
         return true;
@@ -1020,7 +1041,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = in.op == OP_PINCFIELD ? old : out;
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_DELEGATE: do_DELEGATE: {
@@ -1045,7 +1066,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         t.As<Table>()->delegate = d;
         TOP(2) = std::move(t);
-        Pop(1);
+        POP(1);
         NEXT();
       }
       case OP_GETPARENT: do_GETPARENT: {
@@ -1064,6 +1085,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
     continue;
 
   exception: {
+    SYNCSP();
     Value err = lasterror;
     if (!traps.empty() && traps.back().frame >= entry) {
       Trap t = traps.back();
@@ -1078,6 +1100,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       --frames.back().ntraps;
       while (sp > t.sp) stack[size_t(--sp)].SetNull();
       stack[size_t(sp++)] = err;
+      SYNCSP();
       RELOAD();
       pc = t.catchpc;
       continue;
@@ -1091,6 +1114,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       frames.pop_back();
       while (sp > low) stack[size_t(--sp)].SetNull();
     }
+    SYNCSP();
     lasterror = err;
     --execdepth;
     return false;
