@@ -442,9 +442,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_JCMP: do_JCMP: {
         Value& a = TOP(2);
         const Value& b = TOP(1);
+        const unsigned cmp = in.a & ~kJumpIfTrue;
         bool r;
         if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
-          switch (in.a) {
+          switch (cmp) {
             case OP_EQ: r = a.i == b.i; break;
             case OP_NE: r = a.i != b.i; break;
             case OP_LT: r = a.i < b.i; break;
@@ -452,8 +453,8 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             case OP_GT: r = a.i > b.i; break;
             default: r = a.i >= b.i; break;
           }
-        } else if (in.a == OP_EQ || in.a == OP_NE) {
-          r = Equal(a, b) == (in.a == OP_EQ);
+        } else if (cmp == OP_EQ || cmp == OP_NE) {
+          r = Equal(a, b) == (cmp == OP_EQ);
         } else {
           SAVEPC();
           int c;
@@ -461,7 +462,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           RELOAD();
           THROW_IF(!ok);
           if (c == 2) r = false;
-          else switch (in.a) {
+          else switch (cmp) {
             case OP_LT: r = c < 0; break;
             case OP_LE: r = c <= 0; break;
             case OP_GT: r = c > 0; break;
@@ -469,7 +470,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         POP(2);
-        if (!r) pc += in.arg;
+        if (r == bool(in.a & kJumpIfTrue)) pc += in.arg;
         NEXT();
       }
       case OP_SET: do_SET:
