@@ -36,6 +36,20 @@ inline Value* MemberSlot(Instance* inst, Obj* key, bool& isfield) {
   return isfield ? &inst->fields[size_t(n >> 1)] : &c->methods[size_t(n >> 1)].val;
 }
 
+// The default delegate a method call on a value of this type looks in before
+// any other lookup, or -1.
+inline int CallDelegate(SQObjectType t) {
+  switch (t) {
+    case OT_ARRAY: return DD_ARRAY;
+    case OT_STRING: return DD_STRING;
+    case OT_INTEGER:
+    case OT_FLOAT: return DD_NUMBER;
+    case OT_CLOSURE:
+    case OT_NATIVECLOSURE: return DD_FUNCTION;
+    default: return -1;
+  }
+}
+
 // Pushes a copy onto a slot above the top, which never holds a counted value.
 inline void PushCopy(Value& dst, const Value& src) {
   dst.type = src.type;
@@ -349,31 +363,39 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         NEXT();
       }
       case OP_PREPCALLK: do_PREPCALLK: {
-        SAVEPC();
         Value& obj = TOP(1);
         const Value& key = consts[in.arg];
-        Value out;
-        if (obj.type == OT_INSTANCE && key.type == OT_STRING) {
-          Instance* inst = obj.As<Instance>();
-          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
-            int32_t n = idx->i;
-            out = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
-            stack[size_t(sp)] = std::move(obj);
-            obj = std::move(out);
+        if (key.type == OT_STRING) {
+          const Value* method = nullptr;
+          bool isfield;
+          if (obj.type == OT_INSTANCE) {
+            method = MemberSlot(obj.As<Instance>(), key.o, isfield);
+          } else if (const int dd = CallDelegate(obj.type); dd >= 0) {
+            method = ss->delegates[dd].As<Table>()->GetStr(key.o);
+          }
+          if (method) {
+            // the receiver moves up to be `this`; the method takes its slot
+            Value& self = stack[size_t(sp)];
+            self.type = obj.type;
+            self.raw = obj.raw;
+            obj.type = OT_NULL;
+            // `x.len()` and the like: a built-in called at once without arguments
+            // runs here, and its call instruction is passed over.
+            if (pc->op == OP_CALL && pc->arg == 0 && method->type == OT_NATIVECLOSURE) {
+              FastNative fast = method->As<NativeClosure>()->fast;
+              if (fast && fast(&self, 1)) {
+                self.SetNull();
+                ++pc;
+                NEXT();
+              }
+            }
+            PushCopy(obj, *method);
             ++sp;
             NEXT();
           }
         }
-        if (key.type == OT_STRING && (obj.type == OT_ARRAY || obj.type == OT_STRING || obj.type == OT_INTEGER ||
-                                      obj.type == OT_FLOAT || obj.type == OT_CLOSURE || obj.type == OT_NATIVECLOSURE)) {
-          const Value& dd = ss->delegates[obj.type == OT_ARRAY ? DD_ARRAY : obj.type == OT_STRING ? DD_STRING
-                                          : (obj.type == OT_INTEGER || obj.type == OT_FLOAT) ? DD_NUMBER : DD_FUNCTION];
-          if (Value* m = dd.As<Table>()->GetStr(key.o)) {
-            PushCopy(stack[size_t(sp++)], obj);
-            obj = *m;
-            NEXT();
-          }
-        }
+        SAVEPC();
+        Value out;
         bool ok = Get(obj, key, out, true);
         RELOAD();
         THROW_IF(!ok);
