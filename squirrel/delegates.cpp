@@ -125,38 +125,38 @@ SQInteger t_clear(HSQUIRRELVM v) {
 }
 
 // ---- arrays ----
-std::vector<Value>& A(HSQUIRRELVM v) { return Arg(v, 1).As<Array>()->items; }
+ValueVector& A(HSQUIRRELVM v) { return Arg(v, 1).As<Array>()->items; }
 SQInteger a_len(HSQUIRRELVM v) { return Ret(v, Value::Int(int32_t(A(v).size()))); }
 SQInteger a_append(HSQUIRRELVM v) {
   A(v).push_back(Arg(v, 2));
   return 0;
 }
 SQInteger a_extend(HSQUIRRELVM v) {
-  std::vector<Value> other = Arg(v, 2).As<Array>()->items;
+  ValueVector other = Arg(v, 2).As<Array>()->items;
   for (Value& x : other) A(v).push_back(x);
   return 0;
 }
 SQInteger a_pop(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   if (a.empty()) return sq_throwerror(v, u"empty array");
   Value x = std::move(a.back());
   a.pop_back();
   return Ret(v, x);
 }
 SQInteger a_top(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   if (a.empty()) return sq_throwerror(v, u"top() on a empty array");
   return Ret(v, a.back());
 }
 SQInteger a_insert(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
   if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"index out of range");
   a.insert(a.begin() + i, Arg(v, 3));
   return 0;
 }
 SQInteger a_remove(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
   if (i < 0 || i >= int32_t(a.size())) return sq_throwerror(v, u"idx out of range");
   Value x = a[size_t(i)];
@@ -179,7 +179,7 @@ SQInteger a_clear(HSQUIRRELVM v) {
   return 0;
 }
 SQInteger a_slice(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t s, e;
   if (!SliceRange(v, int32_t(a.size()), s, e)) return sq_throwerror(v, u"slice out of range");
   if (s > e) return sq_throwerror(v, u"wrong indexes");
@@ -192,7 +192,7 @@ SQInteger a_sort(HSQUIRRELVM v) {
   VM* vm = Vm(v);
   Value arr = Arg(v, 1);
   Value cmp = sq_gettop(v) > 1 ? Arg(v, 2) : Value();
-  std::vector<Value> items = arr.As<Array>()->items;
+  ValueVector items = arr.As<Array>()->items;
   bool failed = false;
   auto less = [&](const Value& a, const Value& b) {
     if (failed) return false;
@@ -250,7 +250,7 @@ SQInteger ArrayCall(HSQUIRRELVM v, bool raise) {
   Value fn = Arg(v, 1);
   Value arr = Arg(v, 2);
   if (arr.type != OT_ARRAY) return sq_throwerror(v, u"array expected");
-  std::vector<Value> items = arr.As<Array>()->items;
+  ValueVector items = arr.As<Array>()->items;
   if (items.empty()) return sq_throwerror(v, u"wrong number of parameters");
   Value out;
   if (!vm->CallValue(fn, items[0], items.data() + 1, int32_t(items.size()) - 1, out, raise)) return -1;
@@ -357,7 +357,7 @@ bool fast_len(Value* self, int32_t n) {
 }
 bool fast_append(Value* self, int32_t n) {
   if (n != 2 || self->type != OT_ARRAY) return false;
-  std::vector<Value>& a = self->As<Array>()->items;
+  ValueVector& a = self->As<Array>()->items;
   // growing allocates, which the checked form guards
   if (a.size() == a.capacity()) return false;
   a.push_back(std::move(self[1]));
@@ -371,7 +371,7 @@ bool fast_top(Value* self, int32_t n) {
 }
 bool fast_pop(Value* self, int32_t n) {
   if (n != 1 || self->type != OT_ARRAY || self->As<Array>()->items.empty()) return false;
-  std::vector<Value>& a = self->As<Array>()->items;
+  ValueVector& a = self->As<Array>()->items;
   self[-1] = std::move(a.back());
   a.pop_back();
   return true;

@@ -306,7 +306,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         Value& obj = TOP(2);
         const Value& key = TOP(1);
         if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
-          std::vector<Value>& items = obj.As<Array>()->items;
+          ValueVector& items = obj.As<Array>()->items;
           if (uint32_t(key.i) < items.size() && items[size_t(key.i)].type != OT_WEAKREF) {
             obj = Value(items[size_t(key.i)]);
             --sp;
@@ -502,7 +502,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         Value* slot = nullptr;
         if (in.op == OP_SET) {
           if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
-            std::vector<Value>& items = obj.As<Array>()->items;
+            ValueVector& items = obj.As<Array>()->items;
             if (uint32_t(key.i) < items.size()) slot = &items[size_t(key.i)];
           } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
             slot = obj.As<Table>()->GetStr(key.o);
@@ -770,7 +770,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         if (fv.type == OT_NATIVECLOSURE) {
           FastNative fast = fv.As<NativeClosure>()->fast;
           if (fast && fast(&stack[size_t(funcslot + 1)], in.arg + 1)) {
-            while (sp > funcslot + 1) stack[size_t(--sp)].SetNull();
+            // a call made as a statement drops its result here, passing over the pop
+            const int32_t keep = pc->op == OP_POP ? 0 : 1;
+            pc += 1 - keep;
+            while (sp > funcslot + keep) stack[size_t(--sp)].SetNull();
             NEXT();
           }
         }
@@ -1026,7 +1029,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           ThrowF("indexing 'vargv' with %s", TypeName(idx.type));
           goto exception;
         }
-        std::vector<Value>& items = f->vargs.As<Array>()->items;
+        ValueVector& items = f->vargs.As<Array>()->items;
         int32_t i = idx.ToInt();
         if (i < 0 || i >= int32_t(items.size())) {
           Throw(u"vargv index out of range");

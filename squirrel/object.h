@@ -4,6 +4,7 @@
 
 #include "table.h"
 #include "value.h"
+#include "value_vector.h"
 
 #include <memory>
 #include <vector>
@@ -11,13 +12,13 @@
 namespace sq {
 
 struct Array : Obj {
-  std::vector<Value> items;
+  ValueVector items;
   Array() : Obj(OT_ARRAY) {}
   void Traverse(GcVisitor& v) override {
     for (Value& x : items) v.Visit(x);
   }
   void ClearRefs() override {
-    std::vector<Value> old;
+    ValueVector old;
     old.swap(items);
   }
 };

@@ -197,7 +197,7 @@ bool VM::RawGetNoThrow(const Value& obj, const Value& key, Value& out) {
     case OT_ARRAY: {
       if (!key.IsNumeric()) return false;
       int32_t i = key.ToInt();
-      std::vector<Value>& items = obj.As<Array>()->items;
+      ValueVector& items = obj.As<Array>()->items;
       if (i < 0 || i >= int32_t(items.size())) return false;
       out = Deref(items[size_t(i)]);
       return true;
@@ -276,7 +276,7 @@ bool VM::Set(const Value& obj, const Value& key, const Value& val) {
     case OT_ARRAY: {
       if (key.IsNumeric()) {
         int32_t i = key.ToInt();
-        std::vector<Value>& items = obj.As<Array>()->items;
+        ValueVector& items = obj.As<Array>()->items;
         if (i >= 0 && i < int32_t(items.size())) {
           items[size_t(i)] = val;
           return true;
