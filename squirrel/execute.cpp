@@ -223,6 +223,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       goto exception;
     }
     goto* kOps[in.op];
+    // Entered only through the labels: the cases name each instruction's code.
     switch (in.op) {
       case OP_LOADNULL: do_LOADNULL: stack[size_t(sp++)].SetNull(); NEXT();
       case OP_LOADTRUE: do_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; NEXT();
