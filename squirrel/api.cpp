@@ -705,7 +705,7 @@ SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   VM* vm = V(v);
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
-  std::vector<Value>& items = a.As<Array>()->items;
+  ValueVector& items = a.As<Array>()->items;
   if (items.empty()) return Fail(vm, "empty array");
   Value x = std::move(items.back());
   items.pop_back();
@@ -724,7 +724,7 @@ SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx) {
   VM* vm = V(v);
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
-  std::vector<Value>& items = a.As<Array>()->items;
+  ValueVector& items = a.As<Array>()->items;
   std::reverse(items.begin(), items.end());
   return SQ_OK;
 }
@@ -732,7 +732,7 @@ SQRESULT sq_arrayremove(HSQUIRRELVM v, SQInteger idx, SQInteger itemidx) {
   VM* vm = V(v);
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
-  std::vector<Value>& items = a.As<Array>()->items;
+  ValueVector& items = a.As<Array>()->items;
   if (itemidx < 0 || itemidx >= int32_t(items.size())) return Fail(vm, "index out of range");
   items.erase(items.begin() + itemidx);
   return SQ_OK;
@@ -741,7 +741,7 @@ SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos) {
   VM* vm = V(v);
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
-  std::vector<Value>& items = a.As<Array>()->items;
+  ValueVector& items = a.As<Array>()->items;
   if (destpos < 0 || destpos > int32_t(items.size())) return Fail(vm, "index out of range");
   items.insert(items.begin() + destpos, vm->Top());
   vm->Pop(1);

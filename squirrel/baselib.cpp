@@ -166,7 +166,8 @@ bool FrameLocal(VM* vm, int32_t level, int32_t n, Value& name, Value& val) {
   return false;
 }
 
-void RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t nparams, const char16_t* mask) {
+NativeClosure* RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t nparams,
+                                const char16_t* mask) {
   NativeClosure* nc = new NativeClosure();
   Value v(nc);
   nc->fn = fn;
@@ -174,6 +175,7 @@ void RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t
   nc->nparamscheck = nparams;
   if (mask) ParseTypeMask(mask, nc->typecheck);
   t->NewSlot(vm->Str(name), v);
+  return nc;
 }
 
 void RegisterBaseLib(VM* vm) {

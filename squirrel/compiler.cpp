@@ -1053,6 +1053,21 @@ class Compiler {
     for (int32_t j : l.continues) Patch(j, continuetarget);
   }
 
+  // Repeats a loop's test (code from `test` to its jump out at `jump`) at the
+  // loop's bottom, jumping back to `body` while it holds: one jump per
+  // iteration instead of two.
+  void EmitTestAgain(int32_t test, int32_t jump, int32_t body) {
+    std::vector<Instr>& code = fs_->proto->code;
+    std::vector<Instr> copy(code.begin() + test, code.begin() + jump + 1);
+    Instr& last = copy.back();
+    if (last.op == OP_JCMP) last.a = uint16_t(last.a | kJumpIfTrue);
+    else last.op = OP_JNZ;
+    fs_->proto->lines.push_back(LineInfo{Pc(), fs_->proto->LineAt(test)});
+    fs_->lastline = -1;
+    for (const Instr& ins : copy) code.push_back(ins);
+    Patch(Pc() - 1, body);
+  }
+
   void WhileStatement() {
     Lex();
     int32_t top = Label();
@@ -1060,9 +1075,10 @@ class Compiler {
     CommaExpr();
     Expect(')');
     int32_t jf = EmitJump(OP_JZ, -1);
+    int32_t body = Label();
     BeginLoop(false);
     ScopedStatement();
-    EmitJumpTo(OP_JMP, top, 0);
+    EmitTestAgain(top, jf, body);
     PatchHere(jf);
     EndLoop(top, Label());
   }
@@ -1111,12 +1127,14 @@ class Compiler {
     std::vector<LineInfo>& lines = fs_->proto->lines;
     while (!lines.empty() && lines.back().pc >= incstart) lines.pop_back();
     fs_->lastline = -1;
+    int32_t body = Label();
     BeginLoop(false);
     ScopedStatement();
     int32_t cont = Label();
     for (Instr ins : inc) fs_->proto->code.push_back(ins);
     Label();
-    EmitJumpTo(OP_JMP, top, 0);
+    if (jf >= 0) EmitTestAgain(top, jf, body);
+    else EmitJumpTo(OP_JMP, top, 0);
     if (jf >= 0) PatchHere(jf);
     EndLoop(cont, Label());
     CloseScope(nl, depth);

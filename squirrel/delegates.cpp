@@ -125,38 +125,38 @@ SQInteger t_clear(HSQUIRRELVM v) {
 }
 
 // ---- arrays ----
-std::vector<Value>& A(HSQUIRRELVM v) { return Arg(v, 1).As<Array>()->items; }
+ValueVector& A(HSQUIRRELVM v) { return Arg(v, 1).As<Array>()->items; }
 SQInteger a_len(HSQUIRRELVM v) { return Ret(v, Value::Int(int32_t(A(v).size()))); }
 SQInteger a_append(HSQUIRRELVM v) {
   A(v).push_back(Arg(v, 2));
   return 0;
 }
 SQInteger a_extend(HSQUIRRELVM v) {
-  std::vector<Value> other = Arg(v, 2).As<Array>()->items;
+  ValueVector other = Arg(v, 2).As<Array>()->items;
   for (Value& x : other) A(v).push_back(x);
   return 0;
 }
 SQInteger a_pop(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   if (a.empty()) return sq_throwerror(v, u"empty array");
   Value x = std::move(a.back());
   a.pop_back();
   return Ret(v, x);
 }
 SQInteger a_top(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   if (a.empty()) return sq_throwerror(v, u"top() on a empty array");
   return Ret(v, a.back());
 }
 SQInteger a_insert(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
   if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"index out of range");
   a.insert(a.begin() + i, Arg(v, 3));
   return 0;
 }
 SQInteger a_remove(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t i = Arg(v, 2).ToInt();
   if (i < 0 || i >= int32_t(a.size())) return sq_throwerror(v, u"idx out of range");
   Value x = a[size_t(i)];
@@ -179,7 +179,7 @@ SQInteger a_clear(HSQUIRRELVM v) {
   return 0;
 }
 SQInteger a_slice(HSQUIRRELVM v) {
-  std::vector<Value>& a = A(v);
+  ValueVector& a = A(v);
   int32_t s, e;
   if (!SliceRange(v, int32_t(a.size()), s, e)) return sq_throwerror(v, u"slice out of range");
   if (s > e) return sq_throwerror(v, u"wrong indexes");
@@ -192,7 +192,7 @@ SQInteger a_sort(HSQUIRRELVM v) {
   VM* vm = Vm(v);
   Value arr = Arg(v, 1);
   Value cmp = sq_gettop(v) > 1 ? Arg(v, 2) : Value();
-  std::vector<Value> items = arr.As<Array>()->items;
+  ValueVector items = arr.As<Array>()->items;
   bool failed = false;
   auto less = [&](const Value& a, const Value& b) {
     if (failed) return false;
@@ -250,7 +250,7 @@ SQInteger ArrayCall(HSQUIRRELVM v, bool raise) {
   Value fn = Arg(v, 1);
   Value arr = Arg(v, 2);
   if (arr.type != OT_ARRAY) return sq_throwerror(v, u"array expected");
-  std::vector<Value> items = arr.As<Array>()->items;
+  ValueVector items = arr.As<Array>()->items;
   if (items.empty()) return sq_throwerror(v, u"wrong number of parameters");
   Value out;
   if (!vm->CallValue(fn, items[0], items.data() + 1, int32_t(items.size()) - 1, out, raise)) return -1;
@@ -344,6 +344,39 @@ SQInteger th_wakeup(HSQUIRRELVM v) {
   return ThreadResult(v, t, bottom, ok);
 }
 
+// ---- direct forms ----
+int32_t Len(const Array* a) { return int32_t(a->items.size()); }
+int32_t Len(const String* s) { return s->len; }
+int32_t Len(const Table* t) { return t->Len(); }
+// Each type's own `len`: another type as `this` is the checked form's error.
+template <class T, SQObjectType kType>
+bool fast_len(Value* self, int32_t n) {
+  if (n != 1 || self->type != kType) return false;
+  self[-1].SetInt(Len(self->As<T>()));
+  return true;
+}
+bool fast_append(Value* self, int32_t n) {
+  if (n != 2 || self->type != OT_ARRAY) return false;
+  ValueVector& a = self->As<Array>()->items;
+  // growing allocates, which the checked form guards
+  if (a.size() == a.capacity()) return false;
+  a.push_back(std::move(self[1]));
+  self[-1].SetNull();
+  return true;
+}
+bool fast_top(Value* self, int32_t n) {
+  if (n != 1 || self->type != OT_ARRAY || self->As<Array>()->items.empty()) return false;
+  self[-1] = self->As<Array>()->items.back();
+  return true;
+}
+bool fast_pop(Value* self, int32_t n) {
+  if (n != 1 || self->type != OT_ARRAY || self->As<Array>()->items.empty()) return false;
+  ValueVector& a = self->As<Array>()->items;
+  self[-1] = std::move(a.back());
+  a.pop_back();
+  return true;
+}
+
 // ---- classes, instances, weak references ----
 SQInteger c_instance(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_createinstance(v, 1))) return -1;
@@ -369,12 +402,13 @@ struct Method {
   SQFUNCTION fn;
   int32_t nparams;
   const char16_t* mask;
+  FastNative fast = nullptr;
 };
 
 void Fill(VM* vm, DelegateKind kind, std::initializer_list<Method> methods) {
   Table* t = new Table();
   vm->ss->delegates[kind] = Value(t);
-  for (const Method& m : methods) RegisterFunction(vm, t, m.name, m.fn, m.nparams, m.mask);
+  for (const Method& m : methods) RegisterFunction(vm, t, m.name, m.fn, m.nparams, m.mask)->fast = m.fast;
 }
 
 }  // namespace
@@ -383,17 +417,17 @@ void RegisterDelegates(VM* vm) {
   Fill(vm, DD_NUMBER, {{"tointeger", n_tointeger, 1, u"n|b"}, {"tofloat", n_tofloat, 1, u"n|b"},
                        {"tostring", d_tostring, 1, nullptr}, {"tochar", n_tochar, 1, u"n|b"},
                        {"weakref", d_weakref, 1, nullptr}});
-  Fill(vm, DD_STRING, {{"len", s_len, 1, u"s"}, {"tointeger", s_tointeger, 1, u"s"},
+  Fill(vm, DD_STRING, {{"len", s_len, 1, u"s", fast_len<String, OT_STRING>}, {"tointeger", s_tointeger, 1, u"s"},
                        {"tofloat", s_tofloat, 1, u"s"}, {"tostring", d_tostring, 1, nullptr},
                        {"slice", s_slice, -1, u"s n n"}, {"find", s_find, -2, u"s s n"},
                        {"tolower", s_tolower, 1, u"s"}, {"toupper", s_toupper, 1, u"s"},
                        {"weakref", d_weakref, 1, nullptr}});
-  Fill(vm, DD_TABLE, {{"len", t_len, 1, u"t"}, {"rawget", t_rawget, 2, u"t"}, {"rawset", t_rawset, 3, u"t"},
+  Fill(vm, DD_TABLE, {{"len", t_len, 1, u"t", fast_len<Table, OT_TABLE>}, {"rawget", t_rawget, 2, u"t"}, {"rawset", t_rawset, 3, u"t"},
                       {"rawdelete", t_rawdelete, 2, u"t"}, {"rawin", t_rawin, 2, u"t"},
                       {"weakref", d_weakref, 1, nullptr}, {"tostring", d_tostring, 1, nullptr},
                       {"clear", t_clear, 1, u"t"}});
-  Fill(vm, DD_ARRAY, {{"len", a_len, 1, u"a"}, {"append", a_append, 2, u"a"}, {"extend", a_extend, 2, u"aa"},
-                      {"push", a_append, 2, u"a"}, {"pop", a_pop, 1, u"a"}, {"top", a_top, 1, u"a"},
+  Fill(vm, DD_ARRAY, {{"len", a_len, 1, u"a", fast_len<Array, OT_ARRAY>}, {"append", a_append, 2, u"a", fast_append}, {"extend", a_extend, 2, u"aa"},
+                      {"push", a_append, 2, u"a", fast_append}, {"pop", a_pop, 1, u"a", fast_pop}, {"top", a_top, 1, u"a", fast_top},
                       {"insert", a_insert, 3, u"an"}, {"remove", a_remove, 2, u"an"},
                       {"resize", a_resize, -2, u"an"}, {"reverse", a_reverse, 1, u"a"},
                       {"sort", a_sort, -1, u"ac"}, {"slice", a_slice, -2, u"ann"},

@@ -25,6 +25,31 @@ bool BitOp(VM* vm, OpCode op, const Value& a, const Value& b, Value& out) {
   return true;
 }
 
+// The member an interned name selects: a field of the instance or a method of
+// its class; null when the class has no such member.
+inline Value* MemberSlot(Instance* inst, Obj* key, bool& isfield) {
+  Class* c = inst->Cls();
+  Value* idx = c->members.GetStr(key);
+  if (!idx) return nullptr;
+  const int32_t n = idx->i;
+  isfield = !(n & 1);
+  return isfield ? &inst->fields[size_t(n >> 1)] : &c->methods[size_t(n >> 1)].val;
+}
+
+// The default delegate a method call on a value of this type looks in before
+// any other lookup, or -1.
+inline int CallDelegate(SQObjectType t) {
+  switch (t) {
+    case OT_ARRAY: return DD_ARRAY;
+    case OT_STRING: return DD_STRING;
+    case OT_INTEGER:
+    case OT_FLOAT: return DD_NUMBER;
+    case OT_CLOSURE:
+    case OT_NATIVECLOSURE: return DD_FUNCTION;
+    default: return -1;
+  }
+}
+
 // Pushes a copy onto a slot above the top, which never holds a counted value.
 inline void PushCopy(Value& dst, const Value& src) {
   dst.type = src.type;
@@ -138,20 +163,38 @@ bool VM::Foreach(int32_t creg, bool& done) {
 
 bool VM::Execute(int32_t entry, bool raiseerror) {
   ++execdepth;
+  // The top of the stack lives in a register here; the member is brought up to
+  // date before anything else may read the stack (SAVEPC) and re-read after.
+  int32_t sp = this->sp;
   Frame* f;
   Value* base;
   const Value* consts;
   const Instr* pc;
-  bool checkstack;
-#define RELOAD()                                   \
-  do {                                             \
-    f = &frames.back();                            \
-    base = &stack[size_t(f->base)];                \
-    consts = f->closure->Proto()->consts.data();   \
-    checkstack = f->closure->Proto()->checkstack;  \
-    pc = f->pc;                                    \
+  // Threaded dispatch: one indirect jump per instruction, no range check (the
+  // compiler and the loader only make known operations). Loaded functions go
+  // through a table whose every entry first checks the instruction's stack use.
+#define SQ_OP_LABEL(name) &&do_##name,
+#define SQ_OP_CHECK(name) &&check_stack,
+  static void* const kOps[OP_COUNT] = {SQ_OPCODES(SQ_OP_LABEL)};
+  static void* const kChecked[OP_COUNT] = {SQ_OPCODES(SQ_OP_CHECK)};
+#undef SQ_OP_LABEL
+#undef SQ_OP_CHECK
+  void* const* dispatch;
+#define RELOAD()                                                       \
+  do {                                                                 \
+    f = &frames.back();                                                \
+    base = &stack[size_t(f->base)];                                    \
+    consts = f->closure->Proto()->consts.data();                       \
+    dispatch = f->closure->Proto()->checkstack ? kChecked : kOps;      \
+    pc = f->pc;                                                        \
+    sp = this->sp;                                                     \
   } while (0)
-#define SAVEPC() (f->pc = pc)
+#define SYNCSP() (this->sp = sp)
+#define SAVEPC() (f->pc = pc, SYNCSP())
+#define POP(n)                                                    \
+  do {                                                            \
+    for (int32_t k_ = (n); k_ > 0; --k_) stack[size_t(--sp)].SetNull(); \
+  } while (0)
 #define TOP(n) stack[size_t(sp - (n))]
 #define THROW_IF(cond) \
   do {                 \
@@ -161,36 +204,47 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
     }                  \
   } while (0)
 
+  // Each instruction ends by jumping straight to the next one's code.
+#define NEXT()               \
+  do {                       \
+    in = *pc++;              \
+    goto* dispatch[in.op];   \
+  } while (0)
+
   RELOAD();
+  Instr in;
   for (;;) {
-    const Instr in = *pc++;
-    if (checkstack &&
-        !StackFits(in, consts, sp - f->base, f->closure->Proto()->stacksize, f->ntraps)) [[unlikely]] {
+    in = *pc++;
+    goto* dispatch[in.op];
+  check_stack:
+    if (!StackFits(in, consts, sp - f->base, f->closure->Proto()->stacksize, f->ntraps)) {
       SAVEPC();
       Throw(u"invalid bytecode");
       goto exception;
     }
+    goto* kOps[in.op];
+    // Entered only through the labels: the cases name each instruction's code.
     switch (in.op) {
-      case OP_LOADNULL: stack[size_t(sp++)].SetNull(); break;
-      case OP_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; break;
-      case OP_LOADFALSE: stack[size_t(sp)] = Value::Bool(false); ++sp; break;
-      case OP_LOADINT: stack[size_t(sp++)].SetInt(in.arg); break;
-      case OP_LOADCONST: PushCopy(stack[size_t(sp++)], consts[in.arg]); break;
-      case OP_LOADLOCAL: PushCopy(stack[size_t(sp++)], base[in.arg]); break;
-      case OP_STORELOCAL: base[in.arg] = TOP(1); break;
-      case OP_STORELOCALPOP: base[in.arg] = std::move(TOP(1)); --sp; break;
-      case OP_LOADOUTER: stack[size_t(sp)] = f->closure->outers[size_t(in.arg)]; ++sp; break;
-      case OP_LOADROOT: stack[size_t(sp)] = root; ++sp; break;
-      case OP_PUSHTHIS: PushCopy(stack[size_t(sp++)], base[0]); break;
-      case OP_GETNAME: {
+      case OP_LOADNULL: do_LOADNULL: stack[size_t(sp++)].SetNull(); NEXT();
+      case OP_LOADTRUE: do_LOADTRUE: stack[size_t(sp)] = Value::Bool(true); ++sp; NEXT();
+      case OP_LOADFALSE: do_LOADFALSE: stack[size_t(sp)] = Value::Bool(false); ++sp; NEXT();
+      case OP_LOADINT: do_LOADINT: stack[size_t(sp++)].SetInt(in.arg); NEXT();
+      case OP_LOADCONST: do_LOADCONST: PushCopy(stack[size_t(sp++)], consts[in.arg]); NEXT();
+      case OP_LOADLOCAL: do_LOADLOCAL: PushCopy(stack[size_t(sp++)], base[in.arg]); NEXT();
+      case OP_STORELOCAL: do_STORELOCAL: base[in.arg] = TOP(1); NEXT();
+      case OP_STORELOCALPOP: do_STORELOCALPOP: base[in.arg] = std::move(TOP(1)); --sp; NEXT();
+      case OP_LOADOUTER: do_LOADOUTER: stack[size_t(sp)] = f->closure->outers[size_t(in.arg)]; ++sp; NEXT();
+      case OP_LOADROOT: do_LOADROOT: stack[size_t(sp)] = root; ++sp; NEXT();
+      case OP_PUSHTHIS: do_PUSHTHIS: PushCopy(stack[size_t(sp++)], base[0]); NEXT();
+      case OP_GETNAME: do_GETNAME: {
         const Value& key = consts[in.arg & 0x3fffffff];
-        if (base[0].type == OT_TABLE) {
-          if (Value* v = base[0].As<Table>()->GetStr(key.o)) {
-            if (v->type != OT_WEAKREF) {
-              PushCopy(stack[size_t(sp++)], *v);
-              break;
-            }
-          }
+        bool isfield;
+        const Value* v = base[0].type == OT_TABLE      ? base[0].As<Table>()->GetStr(key.o)
+                         : base[0].type == OT_INSTANCE ? MemberSlot(base[0].As<Instance>(), key.o, isfield)
+                                                       : nullptr;
+        if (v && v->type != OT_WEAKREF) {
+          PushCopy(stack[size_t(sp++)], *v);
+          NEXT();
         }
         Value out;
         SAVEPC();
@@ -206,42 +260,58 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
               }
             }
           }
+          const bool thisisroot = base[0].type == root.type && base[0].raw == root.raw;
           if (!found && (base[0].type == OT_TABLE || base[0].type == OT_INSTANCE) && GetMeta(base[0], MT_GET, meta)) {
             Value self = base[0], k = key;
             found = CallMeta(meta, self, &k, 1, out);
             RELOAD();
           }
-          if (!found && !RawGetNoThrow(root, key, out)) {
+          if (!found) found = RawGetNoThrow(root, key, out);
+          // Globals the root table only serves through its delegate's `_get`.
+          if (!found && !thisisroot && GetMeta(root, MT_GET, meta)) {
+            Value self = root, k = key;
+            found = CallMeta(meta, self, &k, 1, out);
+            RELOAD();
+          }
+          if (!found) {
             ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
             goto exception;
           }
         }
         stack[size_t(sp++)] = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_SETNAME: {
+      case OP_SETNAME: do_SETNAME: {
         const Value& key = consts[in.arg];
+        bool isfield = true;
+        Value* v = base[0].type == OT_TABLE      ? base[0].As<Table>()->GetStr(key.o)
+                   : base[0].type == OT_INSTANCE ? MemberSlot(base[0].As<Instance>(), key.o, isfield)
+                                                 : nullptr;
+        if (v && isfield) {
+          *v = TOP(1);
+          NEXT();
+        }
         SAVEPC();
         Value self = base[0];
         Value val = TOP(1);
         Value tmp;
         bool ok;
-        if (RawGetNoThrow(self, key, tmp)) ok = Set(self, key, val);
-        else if (RawGetNoThrow(root, key, tmp)) ok = Set(root, key, val);
-        else ok = ThrowF("the index '%s' does not exist", ToUtf8(KeyText(key)).c_str());
+        // A name `this` lacks is the root table's, set as any table slot is, so
+        // a `_set` of the root's delegate sees names the root does not hold.
+        ok = Set(RawGetNoThrow(self, key, tmp) ? self : root, key, val);
         RELOAD();
         THROW_IF(!ok);
-        break;
+        NEXT();
       }
-      case OP_GET: {
+      case OP_GET: do_GET: {
         Value& obj = TOP(2);
         const Value& key = TOP(1);
         if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
-          std::vector<Value>& items = obj.As<Array>()->items;
+          ValueVector& items = obj.As<Array>()->items;
           if (uint32_t(key.i) < items.size() && items[size_t(key.i)].type != OT_WEAKREF) {
             obj = Value(items[size_t(key.i)]);
             --sp;
-            break;
+            NEXT();
           }
         } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
           if (Value* v = obj.As<Table>()->GetStr(key.o)) {
@@ -249,7 +319,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
               obj = Value(*v);
               TOP(1).SetNull();
               --sp;
-              break;
+              NEXT();
             }
           }
         }
@@ -261,9 +331,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         TOP(2) = std::move(out);
         TOP(1).SetNull();
         --sp;
-        break;
+        NEXT();
       }
-      case OP_GETK: {
+      case OP_GETK: do_GETK: {
         Value& obj = TOP(1);
         const Value& key = consts[in.arg];
         if (key.type != OT_STRING) {
@@ -271,7 +341,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           if (Value* v = obj.As<Table>()->GetStr(key.o)) {
             if (v->type != OT_WEAKREF) {
               obj = *v;
-              break;
+              NEXT();
             }
           }
         } else if (obj.type == OT_INSTANCE) {
@@ -281,7 +351,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             const Value& v = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
             if (v.type != OT_WEAKREF) {
               obj = Value(v);
-              break;
+              NEXT();
             }
           }
         }
@@ -291,34 +361,42 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_PREPCALLK: {
-        SAVEPC();
+      case OP_PREPCALLK: do_PREPCALLK: {
         Value& obj = TOP(1);
         const Value& key = consts[in.arg];
-        Value out;
-        if (obj.type == OT_INSTANCE && key.type == OT_STRING) {
-          Instance* inst = obj.As<Instance>();
-          if (Value* idx = inst->Cls()->members.GetStr(key.o)) {
-            int32_t n = idx->i;
-            out = (n & 1) ? inst->Cls()->methods[size_t(n >> 1)].val : inst->fields[size_t(n >> 1)];
-            stack[size_t(sp)] = std::move(obj);
-            obj = std::move(out);
+        if (key.type == OT_STRING) {
+          const Value* method = nullptr;
+          bool isfield;
+          if (obj.type == OT_INSTANCE) {
+            method = MemberSlot(obj.As<Instance>(), key.o, isfield);
+          } else if (const int dd = CallDelegate(obj.type); dd >= 0) {
+            method = ss->delegates[dd].As<Table>()->GetStr(key.o);
+          }
+          if (method) {
+            // the receiver moves up to be `this`; the method takes its slot
+            Value& self = stack[size_t(sp)];
+            self.type = obj.type;
+            self.raw = obj.raw;
+            obj.type = OT_NULL;
+            // `x.len()` and the like: a built-in called at once without arguments
+            // runs here, and its call instruction is passed over.
+            if (pc->op == OP_CALL && pc->arg == 0 && method->type == OT_NATIVECLOSURE) {
+              FastNative fast = method->As<NativeClosure>()->fast;
+              if (fast && fast(&self, 1)) {
+                self.SetNull();
+                ++pc;
+                NEXT();
+              }
+            }
+            PushCopy(obj, *method);
             ++sp;
-            break;
+            NEXT();
           }
         }
-        if (key.type == OT_STRING && (obj.type == OT_ARRAY || obj.type == OT_STRING || obj.type == OT_INTEGER ||
-                                      obj.type == OT_FLOAT || obj.type == OT_CLOSURE || obj.type == OT_NATIVECLOSURE)) {
-          const Value& dd = ss->delegates[obj.type == OT_ARRAY ? DD_ARRAY : obj.type == OT_STRING ? DD_STRING
-                                          : (obj.type == OT_INTEGER || obj.type == OT_FLOAT) ? DD_NUMBER : DD_FUNCTION];
-          if (Value* m = dd.As<Table>()->GetStr(key.o)) {
-            PushCopy(stack[size_t(sp++)], obj);
-            obj = *m;
-            break;
-          }
-        }
+        SAVEPC();
+        Value out;
         bool ok = Get(obj, key, out, true);
         RELOAD();
         THROW_IF(!ok);
@@ -327,14 +405,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         else stack[size_t(sp)] = obj;
         ++sp;
         TOP(2) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_LOADLOCALI:
+      case OP_LOADLOCALI: do_LOADLOCALI:
         PushCopy(stack[size_t(sp)], base[in.a]);
         stack[size_t(sp + 1)].SetInt(in.arg);
         sp += 2;
-        break;
-      case OP_ARITHI: {
+        NEXT();
+      case OP_ARITHI: do_ARITHI: {
         Value& a = TOP(1);
         if (a.type == OT_INTEGER) {
           uint32_t x = uint32_t(a.i), y = uint32_t(in.arg);
@@ -353,7 +431,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
               if (in.arg > 0) a.i = in.a == OP_DIV ? a.i / in.arg : a.i % in.arg;
               else done = false;
           }
-          if (done) break;
+          if (done) NEXT();
         }
         SAVEPC();
         Value lhs = a, out;
@@ -362,19 +440,19 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_LOADLOCAL2:
+      case OP_LOADLOCAL2: do_LOADLOCAL2:
         PushCopy(stack[size_t(sp)], base[in.a]);
         PushCopy(stack[size_t(sp + 1)], base[in.arg]);
         sp += 2;
-        break;
-      case OP_INCLOCALPOP: {
+        NEXT();
+      case OP_INCLOCALPOP: do_INCLOCALPOP: {
         Value& v = base[in.arg >> 1];
         int32_t d = (in.arg & 1) ? 1 : -1;
         if (v.type == OT_INTEGER) {
           v.i = int32_t(uint32_t(v.i) + uint32_t(d));
-          break;
+          NEXT();
         }
         SAVEPC();
         Value old = v, out;
@@ -382,14 +460,15 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         base[in.arg >> 1] = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_JCMP: {
+      case OP_JCMP: do_JCMP: {
         Value& a = TOP(2);
         const Value& b = TOP(1);
+        const unsigned cmp = in.a & ~kJumpIfTrue;
         bool r;
         if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
-          switch (in.a) {
+          switch (cmp) {
             case OP_EQ: r = a.i == b.i; break;
             case OP_NE: r = a.i != b.i; break;
             case OP_LT: r = a.i < b.i; break;
@@ -397,8 +476,8 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             case OP_GT: r = a.i > b.i; break;
             default: r = a.i >= b.i; break;
           }
-        } else if (in.a == OP_EQ || in.a == OP_NE) {
-          r = Equal(a, b) == (in.a == OP_EQ);
+        } else if (cmp == OP_EQ || cmp == OP_NE) {
+          r = Equal(a, b) == (cmp == OP_EQ);
         } else {
           SAVEPC();
           int c;
@@ -406,71 +485,78 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           RELOAD();
           THROW_IF(!ok);
           if (c == 2) r = false;
-          else switch (in.a) {
+          else switch (cmp) {
             case OP_LT: r = c < 0; break;
             case OP_LE: r = c <= 0; break;
             case OP_GT: r = c > 0; break;
             default: r = c >= 0; break;
           }
         }
-        Pop(2);
-        if (!r) pc += in.arg;
-        break;
+        POP(2);
+        if (r == bool(in.a & kJumpIfTrue)) pc += in.arg;
+        NEXT();
       }
-      case OP_SET: {
-        SAVEPC();
-        bool ok = Set(TOP(3), TOP(2), TOP(1));
-        RELOAD();
-        THROW_IF(!ok);
+      case OP_SET: do_SET:
+      case OP_NEWSLOT: do_NEWSLOT: {
+        Value& obj = TOP(3);
+        const Value& key = TOP(2);
+        Value* slot = nullptr;
+        if (in.op == OP_SET) {
+          if (obj.type == OT_ARRAY && key.type == OT_INTEGER) {
+            ValueVector& items = obj.As<Array>()->items;
+            if (uint32_t(key.i) < items.size()) slot = &items[size_t(key.i)];
+          } else if (obj.type == OT_TABLE && key.type == OT_STRING) {
+            slot = obj.As<Table>()->GetStr(key.o);
+          }
+        }
+        if (slot) {
+          *slot = TOP(1);
+        } else {
+          SAVEPC();
+          bool ok = in.op == OP_SET ? Set(TOP(3), TOP(2), TOP(1)) : NewSlot(TOP(3), TOP(2), TOP(1));
+          RELOAD();
+          THROW_IF(!ok);
+        }
         TOP(3) = std::move(TOP(1));
-        Pop(2);
-        break;
+        POP(2);
+        NEXT();
       }
-      case OP_NEWSLOT: {
-        SAVEPC();
-        bool ok = NewSlot(TOP(3), TOP(2), TOP(1));
-        RELOAD();
-        THROW_IF(!ok);
-        TOP(3) = std::move(TOP(1));
-        Pop(2);
-        break;
-      }
-      case OP_DELETE: {
+      case OP_DELETE: do_DELETE: {
         SAVEPC();
         Value old;
         bool ok = Delete(TOP(2), TOP(1), old);
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = std::move(old);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_DUP: stack[size_t(sp)] = TOP(1); ++sp; break;
-      case OP_DUP2:
+      case OP_DUP: do_DUP: stack[size_t(sp)] = TOP(1); ++sp; NEXT();
+      case OP_DUP2: do_DUP2:
         stack[size_t(sp)] = TOP(2);
         stack[size_t(sp + 1)] = TOP(1);
         sp += 2;
-        break;
-      case OP_POP: stack[size_t(--sp)].SetNull(); break;
-      case OP_POPN: Pop(in.arg); break;
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL:
-      case OP_DIV:
-      case OP_MOD: {
+        NEXT();
+      case OP_POP: do_POP: stack[size_t(--sp)].SetNull(); NEXT();
+      case OP_POPN: do_POPN: POP(in.arg); NEXT();
+      case OP_ADD: do_ADD:
+      case OP_SUB: do_SUB:
+      case OP_MUL: do_MUL:
+      case OP_DIV: do_DIV:
+      case OP_MOD: do_MOD: {
         Value& a = TOP(2);
         const Value& b = TOP(1);
         if (a.type == OT_INTEGER && b.type == OT_INTEGER) {
           uint32_t x = uint32_t(a.i), y = uint32_t(b.i);
           switch (in.op) {
-            case OP_ADD: a.i = int32_t(x + y); --sp; continue;
-            case OP_SUB: a.i = int32_t(x - y); --sp; continue;
-            case OP_MUL: a.i = int32_t(x * y); --sp; continue;
+            case OP_ADD: a.i = int32_t(x + y); --sp; NEXT();
+            case OP_SUB: a.i = int32_t(x - y); --sp; NEXT();
+            case OP_MUL: a.i = int32_t(x * y); --sp; NEXT();
             default:
               if (b.i > 0) {
                 a.i = in.op == OP_DIV ? a.i / b.i : a.i % b.i;
                 --sp;
-                continue;
+                NEXT();
               }
           }
         }
@@ -480,10 +566,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = std::move(out);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_NEG: {
+      case OP_NEG: do_NEG: {
         Value& a = TOP(1);
         if (a.type == OT_INTEGER) a.i = int32_t(0u - uint32_t(a.i));
         else if (a.type == OT_FLOAT) a.f = -a.f;
@@ -501,10 +587,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             goto exception;
           }
         }
-        break;
+        NEXT();
       }
-      case OP_NOT: TOP(1) = Value::Bool(!TOP(1).Truthy()); break;
-      case OP_BNOT: {
+      case OP_NOT: do_NOT: TOP(1) = Value::Bool(!TOP(1).Truthy()); NEXT();
+      case OP_BNOT: do_BNOT: {
         Value& a = TOP(1);
         if (a.type != OT_INTEGER) {
           SAVEPC();
@@ -512,14 +598,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         a.i = ~a.i;
-        break;
+        NEXT();
       }
-      case OP_BAND:
-      case OP_BOR:
-      case OP_BXOR:
-      case OP_SHL:
-      case OP_SHR:
-      case OP_USHR: {
+      case OP_BAND: do_BAND:
+      case OP_BOR: do_BOR:
+      case OP_BXOR: do_BXOR:
+      case OP_SHL: do_SHL:
+      case OP_SHR: do_SHR:
+      case OP_USHR: do_USHR: {
         if (TOP(2).type == OT_INTEGER && TOP(1).type == OT_INTEGER) {
           uint32_t x = uint32_t(TOP(2).i), y = uint32_t(TOP(1).i);
           int32_t r;
@@ -533,26 +619,26 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
           TOP(2).i = r;
           --sp;
-          break;
+          NEXT();
         }
         Value out;
         SAVEPC();
         THROW_IF(!BitOp(this, OpCode(in.op), TOP(2), TOP(1), out));
         TOP(2) = std::move(out);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_EQ:
-      case OP_NE: {
+      case OP_EQ: do_EQ:
+      case OP_NE: do_NE: {
         bool eq = Equal(TOP(2), TOP(1));
         TOP(2) = Value::Bool(in.op == OP_EQ ? eq : !eq);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_LT:
-      case OP_LE:
-      case OP_GT:
-      case OP_GE: {
+      case OP_LT: do_LT:
+      case OP_LE: do_LE:
+      case OP_GT: do_GT:
+      case OP_GE: do_GE: {
         Value& a = TOP(2);
         const Value& b = TOP(1);
         bool r;
@@ -578,10 +664,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         TOP(2) = Value::Bool(r);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_IN: {
+      case OP_IN: do_IN: {
         Value out;
         const Value& obj = TOP(1);
         bool r = false;
@@ -590,10 +676,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           r = RawGetNoThrow(obj, TOP(2), out);
         }
         TOP(2) = Value::Bool(r);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_INSTANCEOF: {
+      case OP_INSTANCEOF: do_INSTANCEOF: {
         const Value& a = TOP(2);
         const Value& b = TOP(1);
         if (b.type != OT_CLASS || a.type != OT_INSTANCE) {
@@ -603,55 +689,55 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         bool r = a.type == OT_INSTANCE && a.As<Instance>()->Cls()->IsSubclassOf(b.As<Class>());
         TOP(2) = Value::Bool(r);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_TYPEOF: {
+      case OP_TYPEOF: do_TYPEOF: {
         SAVEPC();
         Value out;
         bool ok = TypeOf(TOP(1), out);
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_CLONE: {
+      case OP_CLONE: do_CLONE: {
         SAVEPC();
         Value out;
         bool ok = Clone(TOP(1), out);
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_JMP: pc += in.arg; break;
-      case OP_JZ: {
+      case OP_JMP: do_JMP: pc += in.arg; NEXT();
+      case OP_JZ: do_JZ: {
         bool t = TOP(1).Truthy();
-        Pop(1);
+        POP(1);
         if (!t) pc += in.arg;
-        break;
+        NEXT();
       }
-      case OP_JNZ: {
+      case OP_JNZ: do_JNZ: {
         bool t = TOP(1).Truthy();
-        Pop(1);
+        POP(1);
         if (t) pc += in.arg;
-        break;
+        NEXT();
       }
-      case OP_ANDJ:
+      case OP_ANDJ: do_ANDJ:
         if (!TOP(1).Truthy()) pc += in.arg;
-        break;
-      case OP_ORJ:
+        NEXT();
+      case OP_ORJ: do_ORJ:
         if (TOP(1).Truthy()) pc += in.arg;
-        break;
-      case OP_LINE:
+        NEXT();
+      case OP_LINE: do_LINE:
         if (debughook.type != OT_NULL) {
           SAVEPC();
           FuncProto* p = f->closure->Proto();
           CallDebugHook('l', p->source, in.arg, p->name);
           RELOAD();
         }
-        break;
-      case OP_PREPCALL: {
+        NEXT();
+      case OP_PREPCALL: do_PREPCALL: {
         SAVEPC();
         Value out;
         bool ok = Get(TOP(2), TOP(1), out, true);
@@ -661,9 +747,9 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         if (TOP(2).type == OT_CLASS && TOP(2).As<Class>()->Get(TOP(1), member)) TOP(1) = base[0];
         else TOP(1) = TOP(2);
         TOP(2) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_CALL: {
+      case OP_CALL: do_CALL: {
         SAVEPC();
         int32_t funcslot = sp - in.arg - 2;
         const Value& fv = stack[size_t(funcslot)];
@@ -679,11 +765,23 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             nf.pc = p->code.data();
             nf.base = funcslot + 1;
             RELOAD();
-            break;
+            NEXT();
+          }
+        }
+        if (fv.type == OT_NATIVECLOSURE) {
+          FastNative fast = fv.As<NativeClosure>()->fast;
+          if (fast && fast(&stack[size_t(funcslot + 1)], in.arg + 1)) {
+            // a call made as a statement drops its result here, passing over the pop
+            const int32_t keep = pc->op == OP_POP ? 0 : 1;
+            pc += 1 - keep;
+            while (sp > funcslot + keep) stack[size_t(--sp)].SetNull();
+            NEXT();
           }
         }
         bool done;
-        if (!StartCall(funcslot, in.arg, done)) {
+        const bool started = StartCall(funcslot, in.arg, done);
+        sp = this->sp;
+        if (!started) {
           while (sp > funcslot) stack[size_t(--sp)].SetNull();
           goto exception;
         }
@@ -695,20 +793,22 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           return true;
         }
         RELOAD();
-        break;
+        NEXT();
       }
-      case OP_TAILCALL: {
+      case OP_TAILCALL: do_TAILCALL: {
         SAVEPC();
         if (f->boundary || f->gen || f->ntraps > 0) {
           // behaves as a normal call followed by return
           int32_t funcslot = sp - in.arg - 2;
           bool done;
-          if (!StartCall(funcslot, in.arg, done)) {
+          const bool started = StartCall(funcslot, in.arg, done);
+          sp = this->sp;
+          if (!started) {
             while (sp > funcslot) stack[size_t(--sp)].SetNull();
             goto exception;
           }
           RELOAD();
-          break;
+          NEXT();
         }
         int32_t funcslot = sp - in.arg - 2;
         int32_t dest = f->base - 1;
@@ -716,14 +816,19 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         for (int32_t i = 0; i < n; ++i) stack[size_t(dest + i)] = std::move(stack[size_t(funcslot + i)]);
         while (sp > dest + n) stack[size_t(--sp)].SetNull();
         frames.pop_back();
+        SYNCSP();
         bool done;
-        if (!StartCall(dest, in.arg, done)) {
+        const bool started = StartCall(dest, in.arg, done);
+        sp = this->sp;
+        if (!started) {
           while (sp > dest) stack[size_t(--sp)].SetNull();
           // the caller's frame is gone; report from the one below
           if (int32_t(frames.size()) <= entry) {
+            SYNCSP();
             --execdepth;
             return false;
           }
+          SYNCSP();
           RELOAD();
           goto exception;
         }
@@ -732,16 +837,17 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           Value result = std::move(stack[size_t(dest)]);
           stack[size_t(dest)] = std::move(result);
           sp = dest + 1;
+          SYNCSP();
           if (int32_t(frames.size()) <= entry) {
             --execdepth;
             return true;
           }
         }
         RELOAD();
-        break;
+        NEXT();
       }
-      case OP_RETURN:
-      case OP_RETURNNULL: {
+      case OP_RETURN: do_RETURN:
+      case OP_RETURNNULL: do_RETURNNULL: {
         Value result;
         if (in.op == OP_RETURN) result = std::move(TOP(1));
         if (debughook.type != OT_NULL) {
@@ -754,6 +860,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         while (sp > f->base) stack[size_t(--sp)].SetNull();
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
+        SYNCSP();
         for (int32_t t = 0; t < f->ntraps; ++t) traps.pop_back();
         if (f->gen) f->gen->state = GEN_DEAD;
         bool boundary = f->boundary;
@@ -763,17 +870,17 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           return true;
         }
         RELOAD();
-        break;
+        NEXT();
       }
-      case OP_NEWTABLE: stack[size_t(sp)] = Value(new Table()); ++sp; break;
-      case OP_NEWARRAY: {
+      case OP_NEWTABLE: do_NEWTABLE: stack[size_t(sp)] = Value(new Table()); ++sp; NEXT();
+      case OP_NEWARRAY: do_NEWARRAY: {
         Array* a = new Array();
         a->items.reserve(size_t(in.arg));
         stack[size_t(sp)] = Value(a);
         ++sp;
-        break;
+        NEXT();
       }
-      case OP_APPENDARRAY:
+      case OP_APPENDARRAY: do_APPENDARRAY:
         // Code loaded from a compiled file may not have been made by our compiler.
         if (TOP(2).type != OT_ARRAY) {
           SAVEPC();
@@ -782,8 +889,8 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         TOP(2).As<Array>()->items.push_back(std::move(TOP(1)));
         --sp;
-        break;
-      case OP_TABLESLOT: {
+        NEXT();
+      case OP_TABLESLOT: do_TABLESLOT: {
         if (TOP(3).type != OT_TABLE) {
           SAVEPC();
           Throw(u"invalid bytecode");
@@ -795,10 +902,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         TOP(3).As<Table>()->NewSlot(TOP(2), TOP(1));
-        Pop(2);
-        break;
+        POP(2);
+        NEXT();
       }
-      case OP_CLOSURE: {
+      case OP_CLOSURE: do_CLOSURE: {
         FuncProto* p = consts[in.arg].As<FuncProto>();
         Value cv = MakeClosure(p);
         Closure* c = cv.As<Closure>();
@@ -807,12 +914,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         int32_t start = sp - no - nd;
         for (int32_t i = 0; i < nd; ++i) c->defaults.push_back(std::move(stack[size_t(start + i)]));
         for (int32_t i = 0; i < no; ++i) c->outers.push_back(std::move(stack[size_t(start + nd + i)]));
-        Pop(no + nd);
+        POP(no + nd);
         stack[size_t(sp)] = std::move(cv);
         ++sp;
-        break;
+        NEXT();
       }
-      case OP_NEWCLASS: {
+      case OP_NEWCLASS: do_NEWCLASS: {
         SAVEPC();
         int32_t n = (in.arg & 1) + ((in.arg >> 1) & 1);
         Value out;
@@ -821,12 +928,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         bool ok = CreateClass(basev, attrs, out);
         RELOAD();
         THROW_IF(!ok);
-        Pop(n);
+        POP(n);
         stack[size_t(sp)] = std::move(out);
         ++sp;
-        break;
+        NEXT();
       }
-      case OP_CLASSMEMBER: {
+      case OP_CLASSMEMBER: do_CLASSMEMBER: {
         SAVEPC();
         bool hasattrs = in.arg & 2;
         int32_t n = hasattrs ? 3 : 2;
@@ -838,36 +945,36 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
                                        : Throw(u"invalid bytecode");
         RELOAD();
         THROW_IF(!ok);
-        Pop(n);
-        break;
+        POP(n);
+        NEXT();
       }
-      case OP_FOREACH: {
+      case OP_FOREACH: do_FOREACH: {
         SAVEPC();
         bool done;
         bool ok = Foreach(in.arg, done);
         RELOAD();
         THROW_IF(!ok);
         if (!done) ++pc;
-        break;
+        NEXT();
       }
-      case OP_PUSHTRAP:
+      case OP_PUSHTRAP: do_PUSHTRAP:
         traps.push_back(Trap{int32_t(frames.size()) - 1, sp, pc + in.arg});
         ++f->ntraps;
-        break;
-      case OP_POPTRAP:
+        NEXT();
+      case OP_POPTRAP: do_POPTRAP:
         traps.pop_back();
         --f->ntraps;
-        break;
-      case OP_THROW:
+        NEXT();
+      case OP_THROW: do_THROW:
         SAVEPC();
         lasterror = std::move(TOP(1));
-        Pop(1);
+        POP(1);
         goto exception;
-      case OP_YIELD: {
+      case OP_YIELD: do_YIELD: {
         Value result;
         if (in.arg == 0) {
           result = std::move(TOP(1));
-          Pop(1);
+          POP(1);
         }
         Generator* g = f->gen;
         if (!g) {
@@ -890,11 +997,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         while (sp > f->base) stack[size_t(--sp)].SetNull();
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
+        SYNCSP();
         frames.pop_back();
         --execdepth;
         return true;
       }
-      case OP_RESUME: {
+      case OP_RESUME: do_RESUME: {
         SAVEPC();
         Value gv = TOP(1);
         if (gv.type != OT_GENERATOR) {
@@ -906,12 +1014,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        break;
+        NEXT();
       }
-      case OP_VARGC:
+      case OP_VARGC: do_VARGC:
         stack[size_t(sp++)].SetInt(f->vargs.IsNull() ? 0 : int32_t(f->vargs.As<Array>()->items.size()));
-        break;
-      case OP_VARGV: {
+        NEXT();
+      case OP_VARGV: do_VARGV: {
         SAVEPC();
         const Value& idx = TOP(1);
         if (f->vargs.IsNull()) {
@@ -922,17 +1030,17 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           ThrowF("indexing 'vargv' with %s", TypeName(idx.type));
           goto exception;
         }
-        std::vector<Value>& items = f->vargs.As<Array>()->items;
+        ValueVector& items = f->vargs.As<Array>()->items;
         int32_t i = idx.ToInt();
         if (i < 0 || i >= int32_t(items.size())) {
           Throw(u"vargv index out of range");
           goto exception;
         }
         TOP(1) = items[size_t(i)];
-        break;
+        NEXT();
       }
-      case OP_INCLOCAL:
-      case OP_PINCLOCAL: {
+      case OP_INCLOCAL: do_INCLOCAL:
+      case OP_PINCLOCAL: do_PINCLOCAL: {
         Value& v = base[in.arg >> 1];
         int32_t d = (in.arg & 1) ? 1 : -1;
         if (v.type == OT_INTEGER) {
@@ -940,7 +1048,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           v.i = int32_t(uint32_t(v.i) + uint32_t(d));
           if (in.op == OP_INCLOCAL) stack[size_t(sp)] = v;
           ++sp;
-          break;
+          NEXT();
         }
         SAVEPC();
         Value old = v, out;
@@ -950,20 +1058,20 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         base[in.arg >> 1] = out;
         stack[size_t(sp)] = in.op == OP_PINCLOCAL ? old : out;
         ++sp;
-        break;
+        NEXT();
       }
-      case OP_INCFIELD:
-      case OP_PINCFIELD: {
+      case OP_INCFIELD: do_INCFIELD:
+      case OP_PINCFIELD: do_PINCFIELD: {
         SAVEPC();
         Value obj = TOP(2), key = TOP(1), old, out;
         bool ok = Get(obj, key, old) && Arith(OP_ADD, old, Value::Int(in.arg), out) && Set(obj, key, out);
         RELOAD();
         THROW_IF(!ok);
         TOP(2) = in.op == OP_PINCFIELD ? old : out;
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_DELEGATE: {
+      case OP_DELEGATE: do_DELEGATE: {
         Value& d = TOP(2);
         Value& t = TOP(1);
         if (t.type != OT_TABLE) {
@@ -985,10 +1093,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         t.As<Table>()->delegate = d;
         TOP(2) = std::move(t);
-        Pop(1);
-        break;
+        POP(1);
+        NEXT();
       }
-      case OP_GETPARENT: {
+      case OP_GETPARENT: do_GETPARENT: {
         Value& v = TOP(1);
         if (v.type == OT_TABLE) v = Value(v.As<Table>()->delegate);
         else if (v.type == OT_CLASS) v = Value(v.As<Class>()->base);
@@ -997,13 +1105,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           ThrowF("the %s type doesn't have a parent slot", TypeName(v.type));
           goto exception;
         }
-        break;
+        NEXT();
       }
-      default: break;
+      default: NEXT();
     }
     continue;
 
   exception: {
+    SYNCSP();
     Value err = lasterror;
     if (!traps.empty() && traps.back().frame >= entry) {
       Trap t = traps.back();
@@ -1018,6 +1127,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       --frames.back().ntraps;
       while (sp > t.sp) stack[size_t(--sp)].SetNull();
       stack[size_t(sp++)] = err;
+      SYNCSP();
       RELOAD();
       pc = t.catchpc;
       continue;
@@ -1031,6 +1141,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       frames.pop_back();
       while (sp > low) stack[size_t(--sp)].SetNull();
     }
+    SYNCSP();
     lasterror = err;
     --execdepth;
     return false;

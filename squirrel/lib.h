@@ -7,7 +7,7 @@
 namespace sq {
 
 bool ParseTypeMask(const SQChar* mask, std::vector<int32_t>& out);
-void RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t nparams, const char16_t* mask);
+NativeClosure* RegisterFunction(VM* vm, Table* t, const char* name, SQFUNCTION fn, int32_t nparams, const char16_t* mask);
 bool FrameLocal(VM* vm, int32_t level, int32_t n, Value& name, Value& val);
 
 }  // namespace sq

@@ -4,6 +4,7 @@
 
 #include "table.h"
 #include "value.h"
+#include "value_vector.h"
 
 #include <memory>
 #include <vector>
@@ -11,13 +12,13 @@
 namespace sq {
 
 struct Array : Obj {
-  std::vector<Value> items;
+  ValueVector items;
   Array() : Obj(OT_ARRAY) {}
   void Traverse(GcVisitor& v) override {
     for (Value& x : items) v.Visit(x);
   }
   void ClearRefs() override {
-    std::vector<Value> old;
+    ValueVector old;
     old.swap(items);
   }
 };
@@ -88,8 +89,15 @@ struct Closure : Obj {
   }
 };
 
+// Direct form of a built-in method, run on the caller's stack without a native
+// frame: `self` is `this` (the function slot below it receives the result),
+// `nparams` counts `this`. It declines (false, nothing changed) whatever the
+// checked form would have to reject, report or allocate for.
+using FastNative = bool (*)(Value* self, int32_t nparams);
+
 struct NativeClosure : Obj {
   SQFUNCTION fn = nullptr;
+  FastNative fast = nullptr;
   std::vector<Value> outers;
   int32_t nparamscheck = 0;
   std::vector<int32_t> typecheck;

@@ -18,6 +18,9 @@ namespace sq {
   X(INCLOCAL) X(PINCLOCAL) X(INCFIELD) X(PINCFIELD) X(DELEGATE) X(GETPARENT)  \
   X(LINE) X(INCLOCALPOP) X(JCMP) X(LOADLOCAL2) X(ARITHI) X(LOADLOCALI)
 
+// JCMP jumps when its comparison fails; with this bit in its operator, when it holds.
+constexpr unsigned kJumpIfTrue = 0x100;
+
 enum OpCode : unsigned {
 #define SQ_OP_ENUM(name) OP_##name,
   SQ_OPCODES(SQ_OP_ENUM)

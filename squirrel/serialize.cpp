@@ -200,7 +200,11 @@ bool Reader::CheckCode(const FuncProto* p) const {
       case OP_FOREACH: good = IsReg(p, arg) && IsReg(p, arg + 3) && pc + 1 < n; break;
       case OP_LOADOUTER: good = arg >= 0 && arg < int64_t(p->outernames.size()); break;
       case OP_ARITHI: good = in.a >= OP_ADD && in.a <= OP_USHR && in.a != OP_NEG && in.a != OP_NOT && in.a != OP_BNOT; break;
-      case OP_JCMP: good = in.a >= OP_EQ && in.a <= OP_GE && target >= 0 && target <= n; break;
+      case OP_JCMP: {
+        const unsigned cmp = in.a & ~kJumpIfTrue;
+        good = cmp >= OP_EQ && cmp <= OP_GE && target >= 0 && target <= n;
+        break;
+      }
       case OP_JMP:
       case OP_JZ:
       case OP_JNZ:

@@ -1,5 +1,6 @@
 #include "sqstring.h"
 
+#include <charconv>
 #include <cstdio>
 #include <new>
 
@@ -20,23 +21,51 @@ StringTable::StringTable() : buckets_(256, nullptr) {}
 
 StringTable::~StringTable() = default;
 
-String* StringTable::Intern(std::u16string_view s) {
-  uint32_t h = HashChars(s);
-  size_t idx = h & (buckets_.size() - 1);
-  for (String* p = buckets_[idx]; p; p = p->chain) {
+String* StringTable::Find(std::u16string_view s, uint32_t h) const {
+  for (String* p = buckets_[h & (buckets_.size() - 1)]; p; p = p->chain) {
     if (p->hash == h && p->View() == s) return p;
   }
-  void* mem = ::operator new(sizeof(String) + s.size() * sizeof(SQChar));
+  return nullptr;
+}
+
+String* StringTable::Allocate(size_t n) {
+  void* mem = ::operator new(sizeof(String) + n * sizeof(SQChar));
   String* str = new (mem) String();
   str->table = this;
+  str->len = int32_t(n);
+  str->data[n] = 0;
+  return str;
+}
+
+String* StringTable::Link(String* str, uint32_t h) {
   str->hash = h;
-  str->len = int32_t(s.size());
-  if (!s.empty()) std::memcpy(str->data, s.data(), s.size() * sizeof(SQChar));
-  str->data[s.size()] = 0;
+  size_t idx = h & (buckets_.size() - 1);
   str->chain = buckets_[idx];
   buckets_[idx] = str;
   if (++count_ > buckets_.size()) Grow();
   return str;
+}
+
+String* StringTable::Intern(std::u16string_view s) {
+  uint32_t h = HashChars(s);
+  if (String* p = Find(s, h)) return p;
+  String* str = Allocate(s.size());
+  if (!s.empty()) std::memcpy(str->data, s.data(), s.size() * sizeof(SQChar));
+  return Link(str, h);
+}
+
+String* StringTable::Concat(std::u16string_view a, std::u16string_view b) {
+  // Built in place: the text is copied once, however long it grows.
+  String* str = Allocate(a.size() + b.size());
+  if (!a.empty()) std::memcpy(str->data, a.data(), a.size() * sizeof(SQChar));
+  if (!b.empty()) std::memcpy(str->data + a.size(), b.data(), b.size() * sizeof(SQChar));
+  uint32_t h = HashChars(str->View());
+  str->hash = h;
+  if (String* p = Find(str->View(), h)) {
+    delete str;
+    return p;
+  }
+  return Link(str, h);
 }
 
 String* StringTable::Intern(const char* ascii) { return Intern(FromAscii(ascii)); }
@@ -131,8 +160,8 @@ std::string ToUtf8(std::u16string_view s) {
 
 std::u16string IntToString(int32_t n) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%d", n);
-  return FromAscii(buf);
+  char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  return std::u16string(buf, end);
 }
 
 std::u16string FloatToString(float f) {

@@ -30,9 +30,14 @@ class StringTable {
   ~StringTable();
   String* Intern(std::u16string_view s);
   String* Intern(const char* ascii);
+  // Interns the text of `a` followed by `b`.
+  String* Concat(std::u16string_view a, std::u16string_view b);
   void Remove(String* s);
 
  private:
+  String* Find(std::u16string_view s, uint32_t h) const;
+  String* Allocate(size_t n);
+  String* Link(String* str, uint32_t h);
   void Grow();
   std::vector<String*> buckets_;
   size_t count_ = 0;

@@ -61,11 +61,13 @@ bool Table::Set(const Value& key, const Value& val) {
 }
 
 void Table::Rehash(size_t capacity) {
-  size_t nb = 4;
-  while (nb < capacity) nb <<= 1;
+  size_t n = 4;
+  while (n < capacity) n <<= 1;
+  // Twice as many buckets as entries keeps chains short.
+  const size_t nb = n * 2;
   std::vector<Entry> old;
   old.swap(entries);
-  entries.reserve(nb);
+  entries.reserve(n);
   buckets.assign(nb, -1);
   for (Entry& e : old) {
     if (e.key.IsNull()) continue;
@@ -83,7 +85,7 @@ void Table::NewSlot(const Value& key, const Value& val) {
     entries[i].val = val;
     return;
   }
-  if (entries.size() >= buckets.size()) Rehash(size_t(live + 1) * 2);
+  if (entries.size() * 2 >= buckets.size()) Rehash(size_t(live + 1) * 2);
   int32_t idx = int32_t(entries.size());
   size_t b = h & (buckets.size() - 1);
   entries.push_back(Entry{key, val, h, buckets[b]});

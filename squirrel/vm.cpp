@@ -197,7 +197,7 @@ bool VM::RawGetNoThrow(const Value& obj, const Value& key, Value& out) {
     case OT_ARRAY: {
       if (!key.IsNumeric()) return false;
       int32_t i = key.ToInt();
-      std::vector<Value>& items = obj.As<Array>()->items;
+      ValueVector& items = obj.As<Array>()->items;
       if (i < 0 || i >= int32_t(items.size())) return false;
       out = Deref(items[size_t(i)]);
       return true;
@@ -276,7 +276,7 @@ bool VM::Set(const Value& obj, const Value& key, const Value& val) {
     case OT_ARRAY: {
       if (key.IsNumeric()) {
         int32_t i = key.ToInt();
-        std::vector<Value>& items = obj.As<Array>()->items;
+        ValueVector& items = obj.As<Array>()->items;
         if (i >= 0 && i < int32_t(items.size())) {
           items[size_t(i)] = val;
           return true;
@@ -486,9 +486,7 @@ bool VM::Arith(OpCode op, const Value& a, const Value& b, Value& out) {
     if (size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len) > (size_t(1) << 28)) {
       return Throw(u"not enough memory");
     }
-    std::u16string r(sa.As<String>()->View());
-    r += sb.As<String>()->View();
-    out = Str(r);
+    out = Value(ss->strings.Concat(sa.As<String>()->View(), sb.As<String>()->View()));
     return true;
   }
   static const MetaMethod kMeta[] = {MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_MODULO};

@@ -69,13 +69,10 @@ void RegisterConstants(HSQUIRRELVM v, std::span<const ScriptConstant> constants)
     if (!g_installed) return;
     const SQInteger top = sq_gettop(v);
     sq_pushobject(v, g_constants);
-    sq_pushconsttable(v);
     for (const ScriptConstant& constant : constants) {
-        for (SQInteger table : {-2, -1}) {
-            sq_pushstring(v, constant.name, -1);
-            sq_pushinteger(v, constant.value);
-            sq_newslot(v, table - 2, SQFalse);
-        }
+        sq_pushstring(v, constant.name, -1);
+        sq_pushinteger(v, constant.value);
+        sq_newslot(v, -3, SQFalse);
     }
     sq_settop(v, top);
 }

@@ -68,12 +68,23 @@ TEST_F(ScriptConstantsTest, FatalErrorInsideAResumedFrameUnwindsCleanly) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot write to constant: TEST_REAR"), std::string::npos);
 }
 
-TEST_F(ScriptConstantsTest, BareAssignmentIsRefusedByTheCompiler) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Run(u"print(\"before\\n\");\nTEST_FRONT = 1;\n"), STEP_FAILED);
-    testing::internal::GetCapturedStderr();
-    EXPECT_NE(game_.Log().find("コンパイルエラー：start.nut(行:2"), std::string::npos) << game_.Log();
-    EXPECT_EQ(game_.Log().find("before"), std::string::npos);
+TEST_F(ScriptConstantsTest, BareAssignmentIsFatalWhereverItRuns) {
+    const std::u16string_view scripts[] = {
+        u"print(\"before\\n\");\nTEST_FRONT = 1;\nprint(\"after\\n\");",
+        u"print(\"before\\n\");\nclass C { function Set() { try { TEST_FRONT = 1; } catch (e) { print(e); } } }\n"
+        u"C().Set();\nprint(\"after\\n\");",
+        u"print(\"before\\n\");\nfunction Set() { local f = function() { TEST_FRONT = TEST_REAR; }; f(); }\n"
+        u"Set();\nprint(\"after\\n\");",
+    };
+    std::string log;
+    for (std::u16string_view script : scripts) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(script), STEP_FAILED);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("setVar(): Cannot write to constant: TEST_FRONT"), std::string::npos) << err;
+        log += "before\n";
+        EXPECT_EQ(game_.Log(), log);
+    }
 }
 
 TEST_F(ScriptConstantsTest, OtherMissingGlobalsStayOrdinaryErrors) {
