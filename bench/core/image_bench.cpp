@@ -160,6 +160,21 @@ void BM_GlyphGenerate(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphGenerate)->ArgName("face")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A size no texture can hold is refused before anything is rasterised.
+void BM_GlyphRefusedSize(benchmark::State& state) {
+    auto generator = Ref<vell::IFontGenerator>::Adopt(vell::CreateFontGenerator());
+    vell::FontDesc font;
+    font.size = int32_t(state.range(0));
+    const vell::Color colour{255, 255, 255, 255};
+    for (auto _ : state) {
+        if (vell::IImageBuffer* glyph = generator->Generate(&font, &colour, u'H')) {
+            glyph->Release();
+            state.SkipWithError("a glyph was made");
+        }
+    }
+}
+BENCHMARK(BM_GlyphRefusedSize)->ArgName("size")->Arg(20000)->Arg(-20000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,12 @@ void ApplyColour(const ImageLock& image, const Color& colour) {
 
 constexpr size_t kMaxFaces = 64;
 
+// No texture a device takes is larger on a side (4096 is the common upper
+// bound), so a bigger text image could never be drawn; refusing it before
+// anything is rasterised keeps a huge font size from costing seconds and
+// gigabytes.
+constexpr int64_t kMaxImageSide = 4096;
+
 // Faces are opened once per face, size and synthesised style and kept.
 class FontGenerator : public RefCounted<IFontGenerator> {
 public:
@@ -58,13 +65,17 @@ public:
 
     IImageBuffer* Generate(const FontDesc* font, const Color* color, const char16_t* text) override {
         if (!font || !color || !text) return nullptr;
+        // A cell or em height past the limit is refused before a face is
+        // set to it.
+        if (std::abs(int64_t(font->size)) > kMaxImageSide) return nullptr;
         SizedFontFace* face = FaceFor(*font);
         if (!face) return nullptr;
         const std::vector<std::u16string_view> lines = SplitLines(text);
+        const int64_t height = int64_t(lines.size()) * face->LineHeight();
+        if (height <= 0 || height > kMaxImageSide) return nullptr;
         int32_t width = 0;
         for (std::u16string_view line : lines) width = std::max(width, face->LineWidth(line));
-        const int64_t height = int64_t(lines.size()) * face->LineHeight();
-        if (width <= 0 || height <= 0 || height > INT32_MAX) return nullptr;
+        if (width <= 0 || width > kMaxImageSide) return nullptr;
 
         IImageBuffer* image = CreateImageBuffer(width, int32_t(height), PIXELFORMAT_A8R8G8B8);
         if (!image) return nullptr;

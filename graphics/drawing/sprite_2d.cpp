@@ -51,6 +51,25 @@ void FillQuad(TexturedVertex (&quad)[6], const TexturedVertex (&corners)[4]) {
     quad[5] = corners[3];
 }
 
+// An odd side turned about a whole-pixel centre puts the quad's corners on
+// half pixels, that is on pixel centres here: rows and columns would then be
+// lost, doubled or moved by one. Moving the quad so that the image's top-left
+// corner lies on a whole pixel (halves rounded up) covers the pixels a device
+// with pixel centres on whole coordinates covered, each sampled at a texel
+// centre; corners already on whole pixels stay.
+void SnapToWholePixels(TexturedVertex (&corners)[4]) {
+    const auto offset = [](float v) {
+        const float d = std::floor(v + 0.5f) - v;
+        return std::isfinite(d) ? d : 0.0f;
+    };
+    const float dx = offset(corners[0].x);
+    const float dy = offset(corners[0].y);
+    for (TexturedVertex& c : corners) {
+        c.x += dx;
+        c.y += dy;
+    }
+}
+
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     Matrix4 out;
     for (int r = 0; r < 4; ++r) {
@@ -173,7 +192,7 @@ bool Sprite2D::DrawStretchRotate(const Rect2D<int32_t>& dest, const Rect2D<int32
     Matrix4 translation = Identity();
     translation.m[3][0] = static_cast<float>(Midpoint(dest.left, dest.right));
     translation.m[3][1] = static_cast<float>(Midpoint(dest.top, dest.bottom));
-    return DrawTransform(Multiply(Multiply(scale, rotation), translation), source, color);
+    return DrawQuad(Multiply(Multiply(scale, rotation), translation), source, color, Snap::kWholePixels);
 }
 
 bool Sprite2D::DrawStretchRotate(const Rect2D<int32_t>& dest, float angle, const Color& color) {
@@ -195,6 +214,10 @@ bool Sprite2D::DrawRotate(const Point2D<int32_t>& position, float angle, const C
 }
 
 bool Sprite2D::DrawTransform(const Matrix4& matrix, const Rect2D<int32_t>& source, const Color& color) {
+    return DrawQuad(matrix, source, color, Snap::kNone);
+}
+
+bool Sprite2D::DrawQuad(const Matrix4& matrix, const Rect2D<int32_t>& source, const Color& color, Snap snap) {
     ITexture* texture = DrawableTexture();
     if (!texture) return false;
     Rect2D<int32_t> clipped;
@@ -213,8 +236,9 @@ bool Sprite2D::DrawTransform(const Matrix4& matrix, const Rect2D<int32_t>& sourc
                               u,
                               v};
     };
-    const TexturedVertex corners[4] = {corner(-hw, -hh, uv.left, uv.top), corner(hw, -hh, uv.right, uv.top),
-                                       corner(hw, hh, uv.right, uv.bottom), corner(-hw, hh, uv.left, uv.bottom)};
+    TexturedVertex corners[4] = {corner(-hw, -hh, uv.left, uv.top), corner(hw, -hh, uv.right, uv.top),
+                                 corner(hw, hh, uv.right, uv.bottom), corner(-hw, hh, uv.left, uv.bottom)};
+    if (snap == Snap::kWholePixels) SnapToWholePixels(corners);
     TexturedVertex quad[6];
     FillQuad(quad, corners);
     return AppendQuad(quad);

@@ -46,6 +46,9 @@ private:
     // The selected texture, or null when nothing can be drawn.
     ITexture* DrawableTexture() const { return IsValid() ? groups_.GetLastTexture() : nullptr; }
     bool AppendQuad(const TexturedVertex (&quad)[6]);
+    // Turned draws land on whole pixels; a caller's own matrix is taken as given.
+    enum class Snap { kNone, kWholePixels };
+    bool DrawQuad(const Matrix4& matrix, const Rect2D<int32_t>& source, const Color& color, Snap snap);
 };
 
 // Draws the batch straight from its memory array with fixed-function device

@@ -109,6 +109,34 @@ TEST_F(FontGeneratorTest, LineWidthIsTheSumOfAdvancesWithoutALengthLimit) {
     EXPECT_EQ(many->GetSize().width, 300 * one->GetSize().width);
 }
 
+TEST_F(FontGeneratorTest, ImagesLargerThanATextureOnASideAreRefused) {
+    constexpr int32_t kMaxSide = 4096;
+    auto one = Render(u"i");
+    ASSERT_TRUE(one);
+    const int32_t fits = kMaxSide / one->GetSize().width;
+    auto widest = Render(std::u16string(fits, u'i'));
+    ASSERT_TRUE(widest);
+    EXPECT_LE(widest->GetSize().width, kMaxSide);
+    EXPECT_FALSE(Render(std::u16string(fits + 1, u'i')));
+
+    FontDesc size64 = Gothic25();
+    size64.size = 64;
+    std::u16string lines;
+    for (int i = 0; i < kMaxSide / 64; ++i) lines += u"i\n";
+    auto tallest = Render(lines, size64);
+    ASSERT_TRUE(tallest);
+    EXPECT_EQ(tallest->GetSize().height, kMaxSide);
+    EXPECT_FALSE(Render(lines + u"i", size64));
+
+    // Refused before anything is rasterised: without the limit this one
+    // glyph took seconds and more than a gigabyte.
+    for (int32_t size : {20000, -20000, INT32_MAX, INT32_MIN + 1}) {
+        FontDesc huge = Gothic25();
+        huge.size = size;
+        EXPECT_EQ(generator_->Generate(&huge, &colour_, u'H'), nullptr) << size;
+    }
+}
+
 TEST_F(FontGeneratorTest, CharacterFormMatchesStringForm) {
     FontDesc font = Gothic25();
     auto byChar = Ref<IImageBuffer>::Adopt(generator_->Generate(&font, &colour_, u'A'));

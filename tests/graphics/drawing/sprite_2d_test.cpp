@@ -115,11 +115,33 @@ TEST_F(Sprite2DTest, RotationByZeroMatchesDrawWithDepthOne) {
     ExpectTexCoords(0, 0.0f, 0.0f, 0.78125f, 0.9375f);
 }
 
-TEST_F(Sprite2DTest, RotationCentreIsTruncatedToWholePixels) {
-    auto odd = MakeTexture(5, 4);
+TEST_F(Sprite2DTest, TurnedOddSidesLandOnWholePixels) {
+    // The centre is truncated to whole pixels, which leaves an odd side's
+    // corners on half pixels; the quad moves half a pixel onto whole ones.
+    auto odd = MakeTexture(5, 3);
     ASSERT_TRUE(sprite_->SetTexture(odd.Get()));
     ASSERT_TRUE(sprite_->DrawRotate({0, 0}, 0.0f, kColor));
-    ExpectQuad(0, -0.5f, 0, 4.5f, 4, 1.0f);
+    ExpectQuad(0, 0, 0, 5, 3, 1.0f);
+    ASSERT_TRUE(sprite_->DrawRotate({-10, -7}, 0.0f, kColor));
+    ExpectQuad(6, -9, -6, -4, -3, 1.0f);  // truncated toward zero: centre (-7, -5)
+    ASSERT_TRUE(sprite_->DrawStretchRotate({0, 0, 7, 5}, {0, 0, 5, 3}, 0.0f, kColor));
+    ExpectQuad(12, 0, 0, 7, 5, 1.0f);
+    // A half turn covers the same pixels, the image's top-left corner at bottom right.
+    ASSERT_TRUE(sprite_->DrawRotate({0, 0}, 3.14159265f, kColor));
+    const float corners[4][2] = {{5, 3}, {0, 3}, {0, 0}, {5, 0}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(V(18 + (i == 3 ? 5 : i)).x, corners[i][0], 1e-5) << i;
+        EXPECT_NEAR(V(18 + (i == 3 ? 5 : i)).y, corners[i][1], 1e-5) << i;
+    }
+}
+
+TEST_F(Sprite2DTest, TransformIsNotMovedOntoWholePixels) {
+    auto odd = MakeTexture(5, 3);
+    ASSERT_TRUE(sprite_->SetTexture(odd.Get()));
+    Matrix4 m;
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+    ASSERT_TRUE(sprite_->DrawTransform(m, kColor));
+    ExpectQuad(0, -2.5f, -1.5f, 2.5f, 1.5f, 1.0f);
 }
 
 TEST_F(Sprite2DTest, StretchRotateTurnsAboutTheCentreOfTheDestination) {
@@ -129,8 +151,12 @@ TEST_F(Sprite2DTest, StretchRotateTurnsAboutTheCentreOfTheDestination) {
         cx += V(i).x / 4;
         cy += V(i).y / 4;
     }
-    EXPECT_NEAR(cx, 1.0f, 1e-5);
-    EXPECT_NEAR(cy, 1.0f, 1e-5);
+    // About the centre, moved by less than a pixel so that the image's
+    // top-left corner lies on a whole pixel.
+    EXPECT_NEAR(cx, 1.0f, 0.5f);
+    EXPECT_NEAR(cy, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(V(0).x, std::round(V(0).x));
+    EXPECT_FLOAT_EQ(V(0).y, std::round(V(0).y));
     // The scaled image keeps the destination's size: its side is 3 pixels.
     EXPECT_NEAR(std::hypot(V(1).x - V(0).x, V(1).y - V(0).y), 3.0f, 1e-5);
     EXPECT_NEAR(std::atan2(V(1).y - V(0).y, V(1).x - V(0).x), 0.7f, 1e-5);

@@ -7,6 +7,7 @@
 #include "graphics/renderer/device.h"
 #include "graphics/drawing/vertex_2d.h"
 #include "vell/ref.h"
+#include "vell/font.h"
 #include "vell/renderer.h"
 #include "vell/shader2d.h"
 #include "vell/shape.h"
@@ -109,6 +110,59 @@ TEST_F(DrawersGlTest, SpriteDrawnOneToOneIsPixelExact) {
               (std::array<int32_t, 4>{10, 20, 17, 25}));
 }
 
+// Every row and every column differs, so that a lost, doubled or moved one shows.
+uint32_t Rows(int x, int y) { return 0xFF000000u | uint32_t(x * 19) << 16 | uint32_t(y * 10) << 8 | 0x40; }
+
+TEST_F(DrawersGlTest, OddSizedImageTurnedByZeroIsDrawnAsDrawPutsIt) {
+    auto texture = MakeTexture(13, 25, Rows);
+    auto shader = Ref<ISpriteShader2D>::Adopt(CreateSpriteShader2D(renderer_.Get()));
+    auto sprite = Ref<ISprite2D>::Adopt(CreateSprite2D(renderer_.Get()));
+    ASSERT_TRUE(sprite->SetTexture(texture.Get()));
+    const Point2D<int32_t> at[] = {{10, 12}, {31, 13}};
+    for (const auto& p : at) ASSERT_TRUE(sprite->DrawRotate(p, 0.0f, kWhite));
+    Render(shader.Get(), sprite.Get());
+    for (const auto& p : at) {
+        for (int y = 0; y < 25; ++y) {
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(pixels_[p.y + y][p.x + x], Rows(x, y)) << "image " << x << "," << y << " at " << p.x;
+        }
+    }
+    const Rect2D<int32_t> box = Touched();
+    EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
+              (std::array<int32_t, 4>{10, 12, 44, 38}));
+}
+
+TEST_F(DrawersGlTest, GlyphOfAnOddSizeKeepsEveryRowAtThePen) {
+    FontDesc desc{};
+    desc.size = 25;
+    auto generator = Ref<IFontGenerator>::Adopt(CreateFontGenerator());
+    const Color white{255, 255, 255, 255};
+    auto glyph = Ref<IImageBuffer>::Adopt(generator->Generate(&desc, &white, u'H'));
+    ASSERT_TRUE(glyph);
+    const ImageLock* lock = glyph->Lock();
+    ASSERT_EQ(lock->height, 25);
+    const auto alpha = [&](int x, int y) {
+        const bool inside = x >= 0 && y >= 0 && x < lock->width && y < lock->height;
+        return inside ? static_cast<const uint8_t*>(lock->bits)[y * lock->pitch + x * 4 + 3] : 0;
+    };
+
+    auto shader = Ref<IFontShader2D>::Adopt(CreateFontShader2D(renderer_.Get()));
+    auto font = Ref<IFont2D>::Adopt(CreateFont2D(renderer_.Get()));
+    const Point2D<int32_t> pen{10, 15};
+    ASSERT_TRUE(font->DrawString(u"H", pen, desc, Color{0, 0, 255, 255}, 0xFFFFFFFF));
+    Render(shader.Get(), font.Get());
+    // Red text over the background, pixel by pixel, a border of background around it.
+    for (int y = -2; y < lock->height + 2; ++y) {
+        for (int x = -2; x < lock->width + 2; ++x) {
+            const int a = alpha(x, y);
+            const int expected = (255 * a + 0x10 * (255 - a)) / 255;
+            const int red = static_cast<int>(pixels_[pen.y + y][pen.x + x] >> 16 & 0xFF);
+            ASSERT_NEAR(red, expected, 2) << "glyph pixel " << x << "," << y;
+        }
+    }
+    glyph->Unlock();
+}
+
 TEST_F(DrawersGlTest, VertexColourModulatesAndAlphaBlends) {
     auto texture = MakeTexture(4, 4, [](int, int) { return 0xFFFFFFFFu; });
     auto shader = Ref<ISpriteShader2D>::Adopt(CreateSpriteShader2D(renderer_.Get()));
@@ -172,10 +226,8 @@ TEST_F(DrawersGlTest, TextAppearsWhereTheLayoutPutsIt) {
     const Size2D<int32_t> cell = a->GetSize();
     ASSERT_TRUE(font->DrawString(u"H\nH", {4, 3}, desc, Color{0, 0, 255, 255}, 0xFFFFFFFF));
     Render(shader.Get(), font.Get());
-    // Odd widths are drawn half a pixel left of the pen (the glyph turns about its truncated centre).
-    const int slack = cell.width % 2;
     const Rect2D<int32_t> box = Touched();
-    EXPECT_GE(box.left, 4 - slack);
+    EXPECT_GE(box.left, 4);
     EXPECT_GE(box.top, 3);
     EXPECT_LE(box.right, 4 + cell.width);
     EXPECT_LE(box.bottom, 3 + 2 * cell.height);

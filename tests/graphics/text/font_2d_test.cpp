@@ -43,12 +43,12 @@ protected:
 
     const Sprite2D& Sprite() const { return *static_cast<const Sprite2D*>(font_->GetSprite()); }
     uint32_t Quads() const { return Sprite().GetBatch().GetVertexCount() / 6; }
-    // The pen position quad i was drawn at: its top-left corner, which an
-    // odd glyph size moves half a pixel up or left (the glyph turns about its
-    // truncated centre).
+    // The pen position quad i was drawn at: its top-left corner.
     Point2D<int32_t> QuadAt(uint32_t i) const {
         const auto& v = Sprite().GetBatch().GetVertex<TexturedVertex>(6 * i);
-        return {static_cast<int32_t>(std::ceil(v.x)), static_cast<int32_t>(std::ceil(v.y))};
+        EXPECT_EQ(v.x, std::round(v.x)) << "glyphs land on whole pixels";
+        EXPECT_EQ(v.y, std::round(v.y)) << "glyphs land on whole pixels";
+        return {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)};
     }
     void ExpectQuadsAt(const std::vector<std::pair<int32_t, int32_t>>& corners) {
         ASSERT_EQ(Quads(), corners.size());
@@ -102,7 +102,8 @@ TEST_F(Font2DTest, CarriageReturnIsAnOrdinaryGlyph) {
 
 TEST_F(Font2DTest, RotatedBaselineRunsAlongTheAngle) {
     // A quarter turn: the pen goes down the screen. A is 10 x 25: its
-    // rotated quad is centred on (15, 22).
+    // rotated quad turns about (15, 22), then moves half a pixel right so
+    // that its 25-pixel side lies on whole pixels.
     ASSERT_TRUE(font_->DrawRotateString(u"AA", {10, 10}, 1.5707964f, 0xFFFFFFFF));
     ASSERT_EQ(Quads(), 2u);
     const auto centre = [&](uint32_t quad) {
@@ -111,9 +112,9 @@ TEST_F(Font2DTest, RotatedBaselineRunsAlongTheAngle) {
         const auto& q = b.GetVertex<TexturedVertex>(6 * quad + 2);
         return std::make_pair((p.x + q.x) / 2, (p.y + q.y) / 2);
     };
-    EXPECT_NEAR(centre(0).first, 15.0f, 1e-4);
+    EXPECT_NEAR(centre(0).first, 15.5f, 1e-4);
     EXPECT_NEAR(centre(0).second, 22.0f, 1e-4);
-    EXPECT_NEAR(centre(1).first, 15.0f, 1e-4);
+    EXPECT_NEAR(centre(1).first, 15.5f, 1e-4);
     EXPECT_NEAR(centre(1).second, 32.0f, 1e-4);
 }
 
