@@ -1,6 +1,7 @@
 #include <map>
 #include <string>
 
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -123,8 +124,7 @@ private:
 
 ISoundManager* CreateSoundManager(ISoundLoader* loader, IFileManager* fileManager) {
     if (!loader) return nullptr;
-    // Without a file manager the manager reads ordinary paths.
-    auto files = fileManager ? Ref<IFileManager>::Share(fileManager) : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     auto manager = Ref<ISoundManager>::Adopt(new SoundManager());
     manager->Clear();
     if (!manager->SetFileManager(files.Get()) || !manager->SetSoundLoader(loader)) return nullptr;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -133,8 +134,7 @@ ITexture* TextureManager::GetTexture(int32_t id) {
 }  // namespace
 
 VELL_API ITextureManager* CreateTextureManager(ITextureLoader* loader, IFileManager* fileManager) {
-    Ref<IFileManager> files = fileManager ? Ref<IFileManager>::Share(fileManager)
-                                          : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     return CreateInitialized<TextureManager, ITextureManager>(loader, files.Get());
 }
 
