@@ -29,6 +29,7 @@ bool RunFrames(Host& host, const RunOptions& options, StepResult& lastStep) {
         if (!options.unpaced) host.fpsController->Wait();
         const Clock::time_point frameStart = Clock::now();
         if (!host.window.ProcessMessages()) return false;
+        if (options.observer) options.observer->OnFrameBegin(host, index);
         host.graphics.BeginFrame(host.frameBeginHooks);
         const Clock::time_point scriptStart = Clock::now();
         const StepResult step = StepMainScript(options.scriptName.c_str());

@@ -11,6 +11,9 @@ struct Host;
 class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
+    // Before the script's step of frame `index` (from 0), after the window's
+    // messages were handled: where the runner's scripted input arrives.
+    virtual void OnFrameBegin(Host&, uint64_t /*index*/) {}
     // After the frame `index` (from 0) was drawn and presented; false stops the run.
     virtual bool OnFramePresented(Host& host, uint64_t index, double frameMs, double scriptMs) = 0;
     // After the loop, before anything is shut down; the back buffer still

@@ -1,5 +1,9 @@
 #include "host/graphics_context.h"
 
+#include <SDL.h>
+
+#include "vell/window_data.h"
+
 namespace brelt {
 
 namespace {
@@ -53,6 +57,9 @@ bool GraphicsContext::Initialize(SDL_Window* window, const vell::Size2D<int32_t>
     auto textureManagerLoader = Made(vell::CreateTextureManagerLoader(textureLoader.Get(), files));
     if (!textureManagerLoader) return false;
     for (DrawLayer& layer : layers_) layer = MakeLayer(renderer.Get());
+    // The picture is presented scaled when the window's size differs (full
+    // screen); the mouse reads the cursor in back-buffer pixels by this.
+    SDL_SetWindowData(window, vell::kBackBufferSizeWindowData, vell::EncodeBackBufferSize(size));
     window_ = window;
     size_ = size;
     renderer_ = std::move(renderer);
@@ -120,6 +127,7 @@ bool GraphicsContext::ChangeScreenMode(bool fullScreen) {
 
 void GraphicsContext::Shutdown() {
     for (DrawLayer& layer : layers_) ReleaseLayer(layer);
+    if (window_) SDL_SetWindowData(window_, vell::kBackBufferSizeWindowData, nullptr);
     window_ = nullptr;
     size_ = {};
     textureManagerLoader_.Reset();

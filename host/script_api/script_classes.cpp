@@ -3,10 +3,19 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Screen, Sprite, Font, Line, Shape, Controller, Mouse, Keyboard, Joypad,
-    // Sound and Movie take their places between Application and Random.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
+        RegisterScreenClass,
+        RegisterSpriteClass,
+        RegisterFontClass,
+        RegisterLineClass,
+        RegisterShapeClass,
+        RegisterControllerClass,
+        RegisterMouseClass,
+        RegisterKeyboardClass,
+        RegisterJoypadClass,
+        RegisterSoundClass,
+        RegisterMovieClass,
         RegisterRandomClass,
         RegisterTimerClass,
     };

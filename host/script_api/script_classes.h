@@ -8,6 +8,17 @@ namespace brelt {
 void RegisterScriptClasses(HSQUIRRELVM v);
 
 void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterScreenClass(HSQUIRRELVM v);
+void RegisterSpriteClass(HSQUIRRELVM v);
+void RegisterFontClass(HSQUIRRELVM v);
+void RegisterLineClass(HSQUIRRELVM v);
+void RegisterShapeClass(HSQUIRRELVM v);
+void RegisterControllerClass(HSQUIRRELVM v);
+void RegisterMouseClass(HSQUIRRELVM v);
+void RegisterKeyboardClass(HSQUIRRELVM v);
+void RegisterJoypadClass(HSQUIRRELVM v);
+void RegisterSoundClass(HSQUIRRELVM v);
+void RegisterMovieClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
 void RegisterTimerClass(HSQUIRRELVM v);
 

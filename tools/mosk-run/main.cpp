@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/message_box.h"
 #include "host/text.h"
+#include "input_replay.h"
 #include "png_writer.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Options {
     const char* screenshot = nullptr;
     uint64_t screenshotEvery = 0;
     const char* screenshotDir = nullptr;
+    const char* input = nullptr;
 };
 
 void Usage() {
@@ -41,10 +43,12 @@ void Usage() {
         "usage: mosk-run [options] GAME_DIR [script]\n"
         "  --frames N              stop after N frames\n"
         "  --unpaced               run frames as fast as they come\n"
-        "  --headless              offscreen video, dummy audio, message texts to stderr\n"
+        "  --headless              offscreen video, dummy audio (or SDL_AUDIODRIVER's),\n"
+        "                          message texts to stderr\n"
         "  --screenshot FILE       PNG of the back buffer after the last frame\n"
         "  --screenshot-every K DIR  PNG of every K-th frame into DIR\n"
-        "  --stats                 frame and script time per frame (min/median/max)\n",
+        "  --stats                 frame and script time per frame (min/median/max)\n"
+        "  --input FILE            replay the timed input events in FILE (docs/runner-input.md)\n",
         stderr);
 }
 
@@ -71,6 +75,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.stats = true;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
+        } else if (arg == "--input" && hasValue) {
+            options.input = argv[++i];
         } else if (arg == "--screenshot-every" && i + 2 < argc) {
             if (!ParseCount(argv[++i], options.screenshotEvery)) return false;
             options.screenshotDir = argv[++i];
@@ -98,12 +104,22 @@ struct Series {
 
 class RunnerObserver : public brelt::FrameObserver {
 public:
-    explicit RunnerObserver(const Options& options) : options_(options) {
+    RunnerObserver(const Options& options, InputReplay* replay) : options_(options), replay_(replay) {
         if (options.stats && options.frames) {
             frameTimes_.values.reserve(options.frames);
             scriptTimes_.values.reserve(options.frames);
         }
     }
+
+    // The replay's window has focus throughout, and its events of a frame
+    // arrive before that frame's script step.
+    void OnFrameBegin(brelt::Host& host, uint64_t index) override {
+        if (!replay_) return;
+        input_.SetActiveWindow(host.window.GetHandle());
+        replay_->Apply(index + 1, input_);
+    }
+
+    vell::ScriptedInputSource& Input() { return input_; }
 
     bool OnFramePresented(brelt::Host& host, uint64_t index, double frameMs, double scriptMs) override {
         if (options_.screenshotDir && (index + 1) % options_.screenshotEvery == 0) {
@@ -142,6 +158,8 @@ private:
     }
 
     const Options& options_;
+    InputReplay* replay_;
+    vell::ScriptedInputSource input_;
     bool failed_ = false;
     Series frameTimes_;
     Series scriptTimes_;
@@ -159,10 +177,20 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A driver already chosen stays: the disk driver records the mix, and
+        // unlike dummy it opens more than one device.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         brelt::SetMessageBoxesEnabled(false);
     }
-    // Output paths are taken from where the runner was started.
+    // Input and output paths are taken from where the runner was started.
+    InputReplay replay;
+    if (options.input) {
+        std::string error;
+        if (!replay.Load(options.input, error)) {
+            std::fprintf(stderr, "mosk-run: %s\n", error.c_str());
+            return kExitStartupFailed;
+        }
+    }
     std::string screenshot = options.screenshot ? std::filesystem::absolute(options.screenshot).string() : "";
     std::string screenshotDir = options.screenshotDir ? std::filesystem::absolute(options.screenshotDir).string() : "";
     if (options.screenshot) options.screenshot = screenshot.c_str();
@@ -171,12 +199,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mosk-run: cannot enter %s: %s\n", options.gameDir, std::strerror(errno));
         return kExitStartupFailed;
     }
-    RunnerObserver observer(options);
+    RunnerObserver observer(options, options.input ? &replay : nullptr);
+    // Devices keep the source that was current when they were made, so the
+    // scripted one is in place before the game starts.
+    if (options.input) vell::SetInputSource(&observer.Input());
     brelt::RunOptions run;
     if (options.script) run.scriptName = brelt::FromUtf8(options.script);
     run.unpaced = options.unpaced;
     run.observer = &observer;
     const brelt::RunOutcome outcome = brelt::RunGame(run);
+    vell::SetInputSource(nullptr);
     observer.PrintStats();
     switch (outcome) {
     case brelt::RunOutcome::Ended:
