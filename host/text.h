@@ -1,14 +1,13 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "squirrel/utf8.h"
 
 namespace brelt {
 
-// Text crossing to the system (window titles, the log, standard error).
-// Unpaired surrogates and malformed bytes become U+FFFD rather than failing:
-// a message must always come out.
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+// Text crossing to the system (window titles, the log, standard error) takes
+// the script engine's conversions, which never fail: a message must always
+// come out.
+using sq::FromUtf8;
+using sq::ToUtf8;
 
 }  // namespace brelt

@@ -1,6 +1,8 @@
 #include <map>
 #include <string>
 
+#include "core/document/resource_list.h"
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -32,20 +34,9 @@ public:
     bool Load(const char16_t* path) override {
         Clear();
         if (!fileManager_ || !loader_ || !path) return false;
-        auto file = Ref<IFile>::Adopt(fileManager_->GetFile(path));
-        if (!file) return false;
-        auto xml = Ref<IXmlLoader>::Adopt(CreateXmlLoader());
-        if (!xml) return false;
-        auto root = Ref<IXmlNode>::Adopt(xml->Load(file.Get()));
-        if (!root) return false;
-        if (IXmlNode* config = root->GetChild(u"config"))
-            if (IXmlNode* cacheSize = config->GetChild(u"cache-size"))
-                SetCacheSize(static_cast<uint32_t>(cacheSize->GetInt()));
-        if (IXmlNode* sounds = root->GetChild(u"sounds")) {
-            auto list = Ref<IXmlNodeList>::Adopt(sounds->GetChildren(u"sound"));
-            for (uint32_t i = 0; list && i < list->GetCount(); ++i) AddSoundFromXml(list->GetItem(i));
-        }
-        return true;
+        return LoadResourceList(
+            fileManager_.Get(), path, u"sounds", u"sound", [this](uint32_t size) { SetCacheSize(size); },
+            [this](IXmlNode* sound) { AddSoundFromXml(sound); });
     }
 
     void Clear() override {
@@ -123,8 +114,7 @@ private:
 
 ISoundManager* CreateSoundManager(ISoundLoader* loader, IFileManager* fileManager) {
     if (!loader) return nullptr;
-    // Without a file manager the manager reads ordinary paths.
-    auto files = fileManager ? Ref<IFileManager>::Share(fileManager) : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     auto manager = Ref<ISoundManager>::Adopt(new SoundManager());
     manager->Clear();
     if (!manager->SetFileManager(files.Get()) || !manager->SetSoundLoader(loader)) return nullptr;

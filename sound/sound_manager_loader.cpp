@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -65,7 +66,7 @@ private:
 }  // namespace
 
 ISoundManagerLoader* CreateSoundManagerLoader(ISoundLoader* loader, IFileManager* fileManager) {
-    auto files = fileManager ? Ref<IFileManager>::Share(fileManager) : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     ISoundManagerLoader* managers = CreateInitialized<SoundManagerLoader, ISoundManagerLoader>(files.Get(), loader);
     if (managers) managers->SetCacheSize(kManagerCacheSize);
     return managers;

@@ -223,7 +223,8 @@ SQInteger a_sort(HSQUIRRELVM v) {
 }
 
 // ---- functions ----
-SQInteger f_call(HSQUIRRELVM v) {
+// call and pcall: the function and its arguments, pushed again and called.
+SQInteger CallWithArguments(HSQUIRRELVM v, bool raise) {
   VM* vm = Vm(v);
   int32_t top = sq_gettop(v);
   int32_t base = vm->ApiBase();
@@ -231,20 +232,11 @@ SQInteger f_call(HSQUIRRELVM v) {
   vm->Reserve(top + 1);
   vm->stack[size_t(vm->sp++)] = vm->stack[size_t(base)];
   for (int32_t i = 1; i < top; ++i) vm->stack[size_t(vm->sp++)] = vm->stack[size_t(base + i)];
-  if (!vm->Call(slot, top - 2, true)) return -1;
+  if (!vm->Call(slot, top - 2, raise)) return -1;
   return 1;
 }
-SQInteger f_pcall(HSQUIRRELVM v) {
-  VM* vm = Vm(v);
-  int32_t top = sq_gettop(v);
-  int32_t base = vm->ApiBase();
-  int32_t slot = vm->sp;
-  vm->Reserve(top + 1);
-  vm->stack[size_t(vm->sp++)] = vm->stack[size_t(base)];
-  for (int32_t i = 1; i < top; ++i) vm->stack[size_t(vm->sp++)] = vm->stack[size_t(base + i)];
-  if (!vm->Call(slot, top - 2, false)) return -1;
-  return 1;
-}
+SQInteger f_call(HSQUIRRELVM v) { return CallWithArguments(v, true); }
+SQInteger f_pcall(HSQUIRRELVM v) { return CallWithArguments(v, false); }
 SQInteger ArrayCall(HSQUIRRELVM v, bool raise) {
   VM* vm = Vm(v);
   Value fn = Arg(v, 1);

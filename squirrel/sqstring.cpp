@@ -99,65 +99,6 @@ std::u16string FromAscii(const char* s) {
   return r;
 }
 
-std::u16string FromUtf8(std::string_view s) {
-  std::u16string r;
-  r.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    uint32_t cp;
-    int extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { r.push_back(0xFFFD); ++i; continue; }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok) { r.push_back(0xFFFD); ++i; continue; }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      r.push_back(SQChar(0xD800 + (cp >> 10)));
-      r.push_back(SQChar(0xDC00 + (cp & 0x3FF)));
-    } else {
-      r.push_back(SQChar(cp));
-    }
-  }
-  return r;
-}
-
-std::string ToUtf8(std::u16string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80) {
-      r.push_back(char(cp));
-    } else if (cp < 0x800) {
-      r.push_back(char(0xC0 | (cp >> 6)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      r.push_back(char(0xE0 | (cp >> 12)));
-      r.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-      r.push_back(char(0xF0 | (cp >> 18)));
-      r.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      r.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      r.push_back(char(0x80 | (cp & 0x3F)));
-    }
-  }
-  return r;
-}
-
 std::u16string IntToString(int32_t n) {
   char buf[16];
   char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;

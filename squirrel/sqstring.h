@@ -1,6 +1,7 @@
 #pragma once
 // Interned immutable UTF-16 strings with cached hashes.
 
+#include "utf8.h"
 #include "value.h"
 
 #include <string>
@@ -45,9 +46,6 @@ class StringTable {
 
 uint32_t HashChars(std::u16string_view s);
 
-// Conversions between the engine's UTF-16 and host UTF-8/ASCII text.
-std::u16string FromUtf8(std::string_view s);
-std::string ToUtf8(std::u16string_view s);
 std::u16string FromAscii(const char* s);
 
 // Number to text as the reference prints them (%d, %g).

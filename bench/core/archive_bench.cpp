@@ -12,29 +12,18 @@
 
 #include "vell/archive.h"
 #include "vell/file.h"
+#include "bench_support.h"
 #include "vell/ref.h"
 #include "vell/stream.h"
 
 namespace {
 
+using bench::BestSeconds;
+using bench::Widen;
 using vell::Ref;
-using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
 constexpr uint32_t kEntries = 10000;
 constexpr uint32_t kEntryBytes = 1024;
-
-double BestSeconds(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 // Entry paths as a game's data would name them, in an order unlike the
 // archive's.

@@ -16,31 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "vell/ref.h"
 #include "vell/stream.h"
 #include "vell/text.h"
 
 namespace {
 
+using bench::BestSeconds;
+using bench::Widen;
 using vell::Ref;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
 constexpr size_t kFileBytes = 64u << 20;
 constexpr size_t kTextBytes = 16u << 20;
-
-// Best of kRuns, in seconds.
-double BestSeconds(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 void WriteFile(const std::string& path, const void* data, size_t size) {
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), size);

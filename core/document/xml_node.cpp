@@ -1,5 +1,7 @@
 #include "core/document/xml_node.h"
 
+#include <type_traits>
+
 namespace vell {
 namespace {
 
@@ -18,6 +20,13 @@ IXmlAttribute* CreateXmlAttribute(const char16_t* name) {
     auto* attribute = new XmlAttribute();
     if (name) attribute->SetName(name);
     return attribute;
+}
+
+// A new node or attribute with its value set.
+template <class Object, class Value>
+Object* WithValue(Object* object, void (Object::*set)(Value), std::type_identity_t<Value> value) {
+    (object->*set)(value);
+    return object;
 }
 
 }  // namespace
@@ -49,39 +58,27 @@ IXmlNode* CreateXmlNode(const char16_t* name) {
 }
 
 IXmlNode* CreateXmlNodeInt(const char16_t* name, int32_t value) {
-    IXmlNode* node = CreateXmlNode(name);
-    node->SetInt(value);
-    return node;
+    return WithValue(CreateXmlNode(name), &IXmlNode::SetInt, value);
 }
 
 IXmlNode* CreateXmlNodeFloat(const char16_t* name, double value) {
-    IXmlNode* node = CreateXmlNode(name);
-    node->SetFloat(value);
-    return node;
+    return WithValue(CreateXmlNode(name), &IXmlNode::SetFloat, value);
 }
 
 IXmlNode* CreateXmlNodeString(const char16_t* name, const char16_t* value) {
-    IXmlNode* node = CreateXmlNode(name);
-    node->SetString(value);
-    return node;
+    return WithValue(CreateXmlNode(name), &IXmlNode::SetString, value);
 }
 
 IXmlAttribute* CreateXmlAttributeInt(const char16_t* name, int32_t value) {
-    IXmlAttribute* attribute = CreateXmlAttribute(name);
-    attribute->SetInt(value);
-    return attribute;
+    return WithValue(CreateXmlAttribute(name), &IXmlAttribute::SetInt, value);
 }
 
 IXmlAttribute* CreateXmlAttributeFloat(const char16_t* name, double value) {
-    IXmlAttribute* attribute = CreateXmlAttribute(name);
-    attribute->SetFloat(value);
-    return attribute;
+    return WithValue(CreateXmlAttribute(name), &IXmlAttribute::SetFloat, value);
 }
 
 IXmlAttribute* CreateXmlAttributeString(const char16_t* name, const char16_t* value) {
-    IXmlAttribute* attribute = CreateXmlAttribute(name);
-    attribute->SetString(value);
-    return attribute;
+    return WithValue(CreateXmlAttribute(name), &IXmlAttribute::SetString, value);
 }
 
 IXmlNodeList* CreateXmlNodeList() { return new XmlNodeList(); }

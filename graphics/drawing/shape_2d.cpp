@@ -32,10 +32,6 @@ bool FillShape2D::DrawRect(const Rect2D<int32_t>& r, const Color& color) {
     return true;
 }
 
-bool FillShape2D::DrawCircle(const Point& centre, uint32_t radius, const Color& color) {
-    return DrawEllipse(centre, radius, radius, color);
-}
-
 bool FillShape2D::DrawEllipse(const Rect2D<int32_t>& rect, const Color& color) {
     const EllipseOfRect e = EllipseFromRect(rect);
     return DrawEllipse(e.centre, e.radiusX, e.radiusY, color);
@@ -82,10 +78,6 @@ bool LineShape2D::DrawRect(const Rect2D<int32_t>& r, const Color& color) {
     AppendLine(shapes_, {r.left, r.top}, {r.left, r.bottom}, color);
     AppendLine(shapes_, {r.right, r.top}, {r.right, r.bottom}, color);
     return true;
-}
-
-bool LineShape2D::DrawCircle(const Point& centre, uint32_t radius, const Color& color) {
-    return DrawEllipse(centre, radius, radius, color);
 }
 
 bool LineShape2D::DrawEllipse(const Rect2D<int32_t>& rect, const Color& color) {

@@ -8,27 +8,9 @@ namespace vell {
 
 namespace {
 
-constexpr GLuint kPosition = 0;
-constexpr GLuint kColor = 1;
-constexpr GLuint kTexCoord = 2;
-
-// Pixel coordinates map straight onto the target: a quad from (0, 0) to
-// (w, h) covers exactly the pixels [0, w) x [0, h). Row 0 is the top of the
-// picture in every GL image here.
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec4 color;
-layout(location = 2) in vec2 texCoord;
-uniform vec2 viewportSize;
-uniform vec2 pixelOffset;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main() {
-    gl_Position = vec4((position.xy + pixelOffset) / viewportSize * 2.0 - 1.0, position.z * 2.0 - 1.0, 1.0);
-    vColor = color;
-    vTexCoord = texCoord;
-}
-)";
+constexpr GLuint kPosition = GlProgram::kPosition;
+constexpr GLuint kColor = GlProgram::kColor;
+constexpr GLuint kTexCoord = GlProgram::kTexCoord;
 
 constexpr const char* kTextureTimesColor = R"(#version 330 core
 in vec4 vColor;
@@ -80,7 +62,7 @@ GlFixedFunction::~GlFixedFunction() {
 }
 
 bool GlFixedFunction::BuildProgram(const char* fragmentSource, Program* program) {
-    program->name = BuildGlProgram(kVertexShader, fragmentSource);
+    program->name = BuildGlProgram(kPixelVertexShader, fragmentSource);
     if (!program->name) return false;
     program->viewportSize = glGetUniformLocation(program->name, "viewportSize");
     program->pixelOffset = glGetUniformLocation(program->name, "pixelOffset");

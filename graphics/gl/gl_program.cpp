@@ -6,22 +6,6 @@ namespace vell {
 
 namespace {
 
-// Row 0 of every GL image here is the top of the picture, so pixel y maps
-// to NDC without a flip; Present flips once when it shows the back buffer.
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec4 color;
-layout(location = 2) in vec2 texCoord;
-uniform vec2 viewportSize;
-out vec4 vColor;
-out vec2 vTexCoord;
-void main() {
-    gl_Position = vec4(position.xy / viewportSize * 2.0 - 1.0, position.z * 2.0 - 1.0, 1.0);
-    vColor = color;
-    vTexCoord = texCoord;
-}
-)";
-
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec4 vColor;
 in vec2 vTexCoord;
@@ -38,7 +22,7 @@ void main() {
 GlProgram::~GlProgram() { glDeleteProgram(program_); }
 
 bool GlProgram::Build() {
-    program_ = BuildGlProgram(kVertexShader, kFragmentShader);
+    program_ = BuildGlProgram(kPixelVertexShader, kFragmentShader);
     if (!program_) return false;
     viewportSize_ = glGetUniformLocation(program_, "viewportSize");
     textured_ = glGetUniformLocation(program_, "textured");

@@ -38,11 +38,7 @@ bool IndexBuffer::Clear() {
 }
 
 bool IndexBuffer::Append(const void* data, uint32_t count, uint32_t) {
-    if (!IsValid()) return false;
-    bool grew = false;
-    const bool appended = indices_.Append(data, count, &grew);
-    if (grew || indices_.GetCapacity() == 0) deviceBuffer_.Reset();
-    return appended;
+    return IsValid() && AppendToArray(indices_, &deviceBuffer_, data, count);
 }
 
 void* IndexBuffer::GetIndex(uint32_t index) {

@@ -39,6 +39,16 @@ private:
     uint32_t count_ = 0;
 };
 
+// Append of a vertex or index buffer: the device buffer always has the
+// array's capacity, so it goes when the array grows (or is gone).
+template <class Buffer>
+bool AppendToArray(MemoryArray& array, Ref<Buffer>* buffer, const void* items, uint32_t count) {
+    bool grew = false;
+    const bool appended = array.Append(items, count, &grew);
+    if (grew || array.GetCapacity() == 0) buffer->Reset();
+    return appended;
+}
+
 // Commit of a vertex or index buffer: copies the used part of the array into
 // the device buffer, made by create (with the array's capacity) when there
 // is none, through one lock and unlock.

@@ -44,12 +44,7 @@ bool VertexBuffer::Clear() {
 }
 
 bool VertexBuffer::Append(const void* data, uint32_t count, uint32_t) {
-    if (!IsValid()) return false;
-    bool grew = false;
-    const bool appended = vertices_.Append(data, count, &grew);
-    // The device buffer always has the array's capacity.
-    if (grew || vertices_.GetCapacity() == 0) deviceBuffer_.Reset();
-    return appended;
+    return IsValid() && AppendToArray(vertices_, &deviceBuffer_, data, count);
 }
 
 void* VertexBuffer::GetVertex(uint32_t index) {

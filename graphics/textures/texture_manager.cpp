@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "core/document/resource_list.h"
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -81,22 +83,9 @@ private:
 bool TextureManager::Load(const char16_t* path) {
     Clear();
     if (!IsValid() || !path) return false;
-    auto file = Ref<IFile>::Adopt(fileManager_->GetFile(path));
-    if (!file) return false;
-    auto xml = Ref<IXmlLoader>::Adopt(CreateXmlLoader());
-    if (!xml) return false;
-    auto root = Ref<IXmlNode>::Adopt(xml->Load(file.Get()));
-    if (!root) return false;
-    if (IXmlNode* config = root->GetChild(u"config")) {
-        if (IXmlNode* cacheSize = config->GetChild(u"cache-size")) {
-            SetCacheSize(static_cast<uint32_t>(cacheSize->GetInt()));
-        }
-    }
-    if (IXmlNode* textures = root->GetChild(u"textures")) {
-        auto entries = Ref<IXmlNodeList>::Adopt(textures->GetChildren(u"texture"));
-        for (uint32_t i = 0; entries && i < entries->GetCount(); ++i) AddEntry(entries->GetItem(i));
-    }
-    return true;
+    return LoadResourceList(
+        fileManager_.Get(), path, u"textures", u"texture", [this](uint32_t bytes) { SetCacheSize(bytes); },
+        [this](IXmlNode* entry) { AddEntry(entry); });
 }
 
 bool TextureManager::AddEntry(IXmlNode* node) {
@@ -133,8 +122,7 @@ ITexture* TextureManager::GetTexture(int32_t id) {
 }  // namespace
 
 VELL_API ITextureManager* CreateTextureManager(ITextureLoader* loader, IFileManager* fileManager) {
-    Ref<IFileManager> files = fileManager ? Ref<IFileManager>::Share(fileManager)
-                                          : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     return CreateInitialized<TextureManager, ITextureManager>(loader, files.Get());
 }
 

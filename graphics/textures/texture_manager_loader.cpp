@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
 #include "vell/file.h"
@@ -62,8 +63,7 @@ ITextureManager* TextureManagerLoader::Load(const char16_t* path) {
 }  // namespace
 
 VELL_API ITextureManagerLoader* CreateTextureManagerLoader(ITextureLoader* loader, IFileManager* fileManager) {
-    Ref<IFileManager> files = fileManager ? Ref<IFileManager>::Share(fileManager)
-                                          : Ref<IFileManager>::Adopt(CreateFileManager());
+    const Ref<IFileManager> files = FileManagerOrPlain(fileManager);
     ITextureManagerLoader* managerLoader =
         CreateInitialized<TextureManagerLoader, ITextureManagerLoader>(loader, files.Get());
     if (managerLoader) managerLoader->SetCacheSize(33554432);

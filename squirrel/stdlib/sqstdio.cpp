@@ -7,7 +7,7 @@
 #include "registration.h"
 #include "sqstdstream.h"
 #include "system_path.h"
-#include "utf8.h"
+#include "../utf8.h"
 
 namespace sqstd {
 
@@ -54,7 +54,7 @@ private:
 };
 
 FILE* OpenFile(const SQChar* name, const SQChar* mode) {
-    return std::fopen(ToSystemPath(name).c_str(), ToUtf8(mode).c_str());
+    return std::fopen(ToSystemPath(name).c_str(), sq::ToUtf8(mode).c_str());
 }
 
 FileStream* GetFileStream(HSQUIRRELVM v, SQInteger idx) {
@@ -118,7 +118,7 @@ std::u16string DecodeScript(const std::vector<uint8_t>& bytes) {
     } else if (n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
         for (size_t i = 2; i + 1 < n; i += 2) text.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
     } else if (n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        text = FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 3, n - 3));
+        text = sq::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 3, n - 3));
     } else {
         text.assign(bytes.begin(), bytes.end());
     }

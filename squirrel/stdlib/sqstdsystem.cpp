@@ -6,7 +6,7 @@
 
 #include "registration.h"
 #include "system_path.h"
-#include "utf8.h"
+#include "../utf8.h"
 
 namespace sqstd {
 
@@ -15,13 +15,13 @@ namespace {
 std::string Utf8Argument(HSQUIRRELVM v, SQInteger idx) {
     const SQChar* s = nullptr;
     sq_getstring(v, idx, &s);
-    return ToUtf8(s ? s : u"");
+    return sq::ToUtf8(s ? s : u"");
 }
 
 SQInteger GetEnv(HSQUIRRELVM v) {
     const char* value = std::getenv(Utf8Argument(v, 2).c_str());
     if (!value) return 0;
-    const std::u16string text = FromUtf8(value);
+    const std::u16string text = sq::FromUtf8(value);
     sq_pushstring(v, text.c_str(), static_cast<SQInteger>(text.size()));
     return 1;
 }

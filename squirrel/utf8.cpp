@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace sqstd {
+namespace sq {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
-}  // namespace sqstd
+}  // namespace sq
