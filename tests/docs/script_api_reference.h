@@ -4,7 +4,8 @@
 // heading, a method with a table row "| `Name(...)` | arguments | result |"
 // (the class's own name stands for its constructor) and a constant with a
 // row "| `NAME` | value |". Arguments are "none" or a comma list of
-// "integer", "float" and "string", each optionally "×N".
+// "integer", "float" and "string", each optionally "×N". A constructor error
+// is a row whose second cell quotes a "Name.constructor():..." message.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -33,6 +34,7 @@ struct ScriptApi {
     std::map<std::string, std::set<std::string>> methods;
     std::map<std::string, std::map<std::string, std::vector<MethodForm>>> forms;
     std::map<std::string, DocumentedConstant> constants;
+    std::map<std::string, std::set<std::string>> constructorErrors;
     std::vector<std::string> globals;  // root slots other than the host's classes
 };
 
@@ -90,7 +92,13 @@ inline ScriptApi ParseReference(const std::string& text) {
             continue;
         }
         const std::vector<std::string> cells = Cells(line);
-        if (current.empty() || cells.size() < 2 || !cells[0].starts_with("`")) continue;
+        if (current.empty() || cells.size() < 2) continue;
+        const std::string error = "\"" + current + ".constructor():";
+        if (cells[1].starts_with(error) && cells[1].ends_with("\"")) {
+            api.constructorErrors[current].insert(cells[1].substr(1, cells[1].size() - 2));
+            continue;
+        }
+        if (!cells[0].starts_with("`")) continue;
         const size_t close = cells[0].find('`', 1);
         const std::string code = cells[0].substr(1, close == std::string::npos ? 0 : close - 1);
         const size_t paren = code.find('(');
