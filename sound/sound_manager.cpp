@@ -1,8 +1,8 @@
 #include <map>
 #include <string>
 
+#include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
-#include "sound/lru_cache.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/sound.h"
@@ -16,8 +16,6 @@ struct SoundDefinition {
     int32_t volume = 100;
     int32_t pan = 0;
 };
-
-uint32_t WeighSound(ISound*) { return 1; }
 
 std::u16string TextOf(IXmlNode* node) {
     const char16_t* text = node->GetString();
@@ -116,7 +114,7 @@ public:
 
 private:
     std::map<int32_t, SoundDefinition> definitions_;
-    LruCache<int32_t, ISound, WeighSound> cache_;
+    LruCache<int32_t, ISound, WeighOne<ISound>> cache_;
     Ref<IFileManager> fileManager_;
     Ref<ISoundLoader> loader_;
 };

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
-#include "sound/lru_cache.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/sound.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/renderer.h"
+#include "graphics/renderer/renderer.h"
 #include "vell/image_loader.h"
 #include "vell/ref.h"
 #include "vell/render_target.h"

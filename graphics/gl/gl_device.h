@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/object/ref_counted.h"
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 #include "graphics/gl/gl_context.h"
 #include "graphics/gl/gl_objects.h"
 #include "graphics/gl/gl_program.h"

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
 #include "core/object/ref_counted.h"
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 #include "graphics/gl/gl_device.h"
 
 namespace vell {

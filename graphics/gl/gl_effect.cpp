@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "graphics/gl/gl_shader.h"
+
 namespace vell {
 
 namespace {
@@ -58,16 +60,6 @@ constexpr GlBlend kBlends[] = {
 
 void Enable(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
 
-std::string InfoLog(GLuint object, bool program) {
-    GLint length = 0;
-    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
-            : glGetShaderInfoLog(object, length, nullptr, log.data());
-    log.resize(std::strlen(log.c_str()));
-    return log;
-}
-
 // Shader objects of the file's programs, deleted together.
 class Shaders {
 public:
@@ -77,21 +69,16 @@ public:
     bool Compile(const EffectDesc& desc, std::string* messages) {
         bool ok = true;
         for (const EffectProgramDesc& program : desc.programs) {
-            const GLuint shader =
-                glCreateShader(program.stage == EffectProgramDesc::VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-            const char* source = program.source.c_str();
-            const GLint length = static_cast<GLint>(program.source.size());
-            glShaderSource(shader, 1, &source, &length);
-            glCompileShader(shader);
+            std::string log;
+            const GLuint shader = CompileGlShader(
+                program.stage == EffectProgramDesc::VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, program.source,
+                &log);
             shaders_.push_back(shader);
-            GLint compiled = GL_FALSE;
-            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-            const std::string log = InfoLog(shader, false);
             if (!log.empty()) {
                 messages->append("program " + program.name + " (source from line " +
                                  std::to_string(program.firstLine) + "):\n" + log);
             }
-            ok = ok && compiled == GL_TRUE;
+            ok = ok && shader != 0;
         }
         return ok;
     }
@@ -157,23 +144,10 @@ bool GlEffect::Build(const EffectDesc& desc, std::string* messages) {
 }
 
 GLuint GlEffect::Link(GLuint vertex, GLuint fragment, const std::string& name, std::string* messages) {
-    const GLuint program = glCreateProgram();
-    // The device feeds vertex elements to these locations.
-    glBindAttribLocation(program, GlProgram::kPosition, "position");
-    glBindAttribLocation(program, GlProgram::kColor, "color");
-    glBindAttribLocation(program, GlProgram::kTexCoord, "texCoord");
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    const std::string log = InfoLog(program, true);
+    std::string log;
+    const GLuint program = LinkGlProgram(vertex, fragment, &log);
     if (!log.empty()) messages->append("technique " + name + ", linking a pass:\n" + log);
-    if (linked == GL_TRUE) return program;
-    glDeleteProgram(program);
-    return 0;
+    return program;
 }
 
 bool GlEffect::CollectUniforms(Pass* pass, std::string* messages) {

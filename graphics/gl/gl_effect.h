@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/object/ref_counted.h"
-#include "graphics/device_effect.h"
-#include "graphics/effect_format.h"
+#include "graphics/renderer/device_effect.h"
+#include "graphics/effects/effect_format.h"
 #include "graphics/gl/gl_device.h"
 #include "graphics/gl/gl_objects.h"
 #include "vell/ref.h"

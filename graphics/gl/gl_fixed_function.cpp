@@ -1,7 +1,8 @@
 #include "graphics/gl/gl_fixed_function.h"
 
 #include "graphics/gl/gl_device.h"
-#include "graphics/vertex_2d.h"
+#include "graphics/gl/gl_shader.h"
+#include "graphics/drawing/vertex_2d.h"
 
 namespace vell {
 
@@ -47,17 +48,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
 struct GlPrimitive {
     GLenum mode;
     uint32_t vertices;  // 0: not drawable
@@ -90,19 +80,8 @@ GlFixedFunction::~GlFixedFunction() {
 }
 
 bool GlFixedFunction::BuildProgram(const char* fragmentSource, Program* program) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
-    if (vertex && fragment) {
-        program->name = glCreateProgram();
-        glAttachShader(program->name, vertex);
-        glAttachShader(program->name, fragment);
-        glLinkProgram(program->name);
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    if (program->name) glGetProgramiv(program->name, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) return false;
+    program->name = BuildGlProgram(kVertexShader, fragmentSource);
+    if (!program->name) return false;
     program->viewportSize = glGetUniformLocation(program->name, "viewportSize");
     program->pixelOffset = glGetUniformLocation(program->name, "pixelOffset");
     glUseProgram(program->name);

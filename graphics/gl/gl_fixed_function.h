@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 #include "graphics/gl/gl_context.h"
 
 namespace vell {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 
 namespace vell {
 

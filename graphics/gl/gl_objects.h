@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/object/ref_counted.h"
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 #include "graphics/gl/gl_context.h"
 #include "graphics/gl/gl_formats.h"
 #include "vell/ref.h"

@@ -1,5 +1,7 @@
 #include "graphics/gl/gl_program.h"
 
+#include "graphics/gl/gl_shader.h"
+
 namespace vell {
 
 namespace {
@@ -31,35 +33,13 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
 }  // namespace
 
 GlProgram::~GlProgram() { glDeleteProgram(program_); }
 
 bool GlProgram::Build() {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex && fragment) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vertex);
-        glAttachShader(program_, fragment);
-        glLinkProgram(program_);
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    if (program_) glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) return false;
+    program_ = BuildGlProgram(kVertexShader, kFragmentShader);
+    if (!program_) return false;
     viewportSize_ = glGetUniformLocation(program_, "viewportSize");
     textured_ = glGetUniformLocation(program_, "textured");
     glUseProgram(program_);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/object/ref_counted.h"
-#include "graphics/device.h"
+#include "graphics/renderer/device.h"
 #include "vell/ref.h"
 
 namespace vell {

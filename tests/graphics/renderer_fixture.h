@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/renderer.h"
+#include "graphics/renderer/renderer.h"
 #include "tests/graphics/recording_device.h"
 #include "vell/ref.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/device.h"
-#include "graphics/vertex_2d.h"
+#include "graphics/renderer/device.h"
+#include "graphics/drawing/vertex_2d.h"
 #include "vell/ref.h"
 #include "vell/renderer.h"
 #include "vell/shader2d.h"

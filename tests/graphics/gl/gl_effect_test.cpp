@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "graphics/effect.h"
-#include "graphics/renderer.h"
+#include "graphics/effects/effect.h"
+#include "graphics/renderer/renderer.h"
 #include "vell/effect.h"
 #include "vell/file.h"
 #include "vell/ref.h"
@@ -22,9 +22,9 @@
 namespace vell {
 namespace {
 
-// The example effect of the documentation.
-const std::string kGrayscalePath = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/")) +
-                                   "/docs/effects/grayscale.fx";
+// The example effect of the documentation (found by a configured path: a compiler
+// cache may rewrite __FILE__ to a relative one).
+const std::string kGrayscalePath = VELL_DOCS_DIR "/effects/grayscale.fx";
 
 std::u16string Utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
