@@ -30,9 +30,18 @@ T* GetNative(HSQUIRRELVM v, SQUserPointer tag) {
 }
 
 // Attaches a native object to the instance being constructed (stack 1); the
-// instance's release hook deletes it.
+// instance's release hook deletes it. A constructor called again on an
+// instance that already holds its object (`x.constructor(...)`,
+// `Other.constructor.call(x)`) leaves that object in place and drops the new
+// one: replacing it would leak the old one or give one class's methods
+// another class's object. Without an instance there is nothing to attach to.
 template <class T>
 void AttachNative(HSQUIRRELVM v, T* object) {
+    SQUserPointer existing = nullptr;
+    if (sq_gettype(v, 1) != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(v, 1, &existing, nullptr)) || existing) {
+        delete object;
+        return;
+    }
     sq_setinstanceup(v, 1, object);
     sq_setreleasehook(v, 1, [](SQUserPointer p, SQInteger) -> SQInteger {
         delete static_cast<T*>(p);

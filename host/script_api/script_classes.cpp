@@ -3,10 +3,14 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Screen, Sprite, Font, Line and Shape take their places between
-    // Application and Controller; Sound and Movie between Joypad and Random.
+    // Sound and Movie take their places between Joypad and Random.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
+        RegisterScreenClass,
+        RegisterSpriteClass,
+        RegisterFontClass,
+        RegisterLineClass,
+        RegisterShapeClass,
         RegisterControllerClass,
         RegisterMouseClass,
         RegisterKeyboardClass,

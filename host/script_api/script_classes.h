@@ -8,6 +8,11 @@ namespace brelt {
 void RegisterScriptClasses(HSQUIRRELVM v);
 
 void RegisterApplicationClass(HSQUIRRELVM v);
+void RegisterScreenClass(HSQUIRRELVM v);
+void RegisterSpriteClass(HSQUIRRELVM v);
+void RegisterFontClass(HSQUIRRELVM v);
+void RegisterLineClass(HSQUIRRELVM v);
+void RegisterShapeClass(HSQUIRRELVM v);
 void RegisterControllerClass(HSQUIRRELVM v);
 void RegisterMouseClass(HSQUIRRELVM v);
 void RegisterKeyboardClass(HSQUIRRELVM v);
