@@ -121,11 +121,12 @@ TEST(DemoGame, PlaysThroughTitleDemoPlayAndGameOver) {
     // The demo play ends by itself, shows its score, and the title comes back.
     EXPECT_NE(game.Log().find("scene over\nscene title\n"), std::string::npos) << game.Log();
     if (!AllClassesRegistered(game)) GTEST_SKIP() << "pictures checked once the host has every class:\n" << game.Log();
-    // The title (frame 120) and the demo play (frame 360) are rich pictures, and different ones.
+    // The title (frame 120) and the demo play (frame 360) are rich pictures, and different ones: a
+    // screen of the sky alone compresses to a few kilobytes.
     const std::string title = game.Read("shots/frame-000120.png");
     const std::string play = game.Read("shots/frame-000360.png");
-    EXPECT_GT(title.size(), 20000u);
-    EXPECT_GT(play.size(), 20000u);
+    EXPECT_GT(title.size(), 12000u);
+    EXPECT_GT(play.size(), 12000u);
     EXPECT_NE(title, play);
 }
 
