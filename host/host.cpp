@@ -12,7 +12,7 @@ bool InitializeHost(Host& host, const HostConfig& config) {
     host.window.Create(config.title.c_str(), {config.width, config.height});
     if (!host.graphics.Initialize(host.window.GetHandle(), {config.width, config.height}, config.fileManager.Get()))
         return false;
-    if (!host.sound.Initialize()) return false;
+    if (!host.sound.Initialize(host.window.GetHandle(), config.fileManager.Get())) return false;
     if (!host.input.Initialize(host.window.GetHandle(), config.fileManager.Get())) return false;
     host.fpsController = vell::Ref<vell::IFpsController>::Adopt(vell::CreateFpsController(0));
     if (!host.fpsController) return false;
@@ -33,5 +33,6 @@ int32_t ShutdownHost(Host& host) {
 Host* CurrentHost() { return g_host; }
 GraphicsContext* CurrentGraphics() { return g_host ? &g_host->graphics : nullptr; }
 InputContext* CurrentInput() { return g_host ? &g_host->input : nullptr; }
+SoundContext* CurrentSound() { return g_host ? &g_host->sound : nullptr; }
 
 }  // namespace brelt

@@ -34,5 +34,6 @@ int32_t ShutdownHost(Host& host);
 Host* CurrentHost();
 GraphicsContext* CurrentGraphics();
 InputContext* CurrentInput();
+SoundContext* CurrentSound();
 
 }  // namespace brelt

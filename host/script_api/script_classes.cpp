@@ -3,7 +3,6 @@
 namespace brelt {
 
 void RegisterScriptClasses(HSQUIRRELVM v) {
-    // Sound and Movie take their places between Joypad and Random.
     static constexpr void (*kRegistrations[])(HSQUIRRELVM) = {
         RegisterApplicationClass,
         RegisterScreenClass,
@@ -15,6 +14,8 @@ void RegisterScriptClasses(HSQUIRRELVM v) {
         RegisterMouseClass,
         RegisterKeyboardClass,
         RegisterJoypadClass,
+        RegisterSoundClass,
+        RegisterMovieClass,
         RegisterRandomClass,
         RegisterTimerClass,
     };

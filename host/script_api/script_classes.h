@@ -17,6 +17,8 @@ void RegisterControllerClass(HSQUIRRELVM v);
 void RegisterMouseClass(HSQUIRRELVM v);
 void RegisterKeyboardClass(HSQUIRRELVM v);
 void RegisterJoypadClass(HSQUIRRELVM v);
+void RegisterSoundClass(HSQUIRRELVM v);
+void RegisterMovieClass(HSQUIRRELVM v);
 void RegisterRandomClass(HSQUIRRELVM v);
 void RegisterTimerClass(HSQUIRRELVM v);
 

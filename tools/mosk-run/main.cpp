@@ -43,7 +43,8 @@ void Usage() {
         "usage: mosk-run [options] GAME_DIR [script]\n"
         "  --frames N              stop after N frames\n"
         "  --unpaced               run frames as fast as they come\n"
-        "  --headless              offscreen video, dummy audio, message texts to stderr\n"
+        "  --headless              offscreen video, dummy audio (or SDL_AUDIODRIVER's),\n"
+        "                          message texts to stderr\n"
         "  --screenshot FILE       PNG of the back buffer after the last frame\n"
         "  --screenshot-every K DIR  PNG of every K-th frame into DIR\n"
         "  --stats                 frame and script time per frame (min/median/max)\n"
@@ -176,7 +177,9 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A driver already chosen stays: the disk driver records the mix, and
+        // unlike dummy it opens more than one device.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         brelt::SetMessageBoxesEnabled(false);
     }
     // Input and output paths are taken from where the runner was started.
