@@ -13,6 +13,8 @@ packages=(
   libpng-dev zlib1g-dev libexpat1-dev libfreetype-dev libfontconfig-dev libstb-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libvorbis-dev
+  # the bundled game's asset generator (tools/demo-assets)
+  python3
   # fonts standing in for the two Japanese faces
   fonts-ipafont-gothic fonts-ipafont-mincho
 )
