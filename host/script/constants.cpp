@@ -77,6 +77,20 @@ void RegisterConstants(HSQUIRRELVM v, std::span<const ScriptConstant> constants)
     sq_settop(v, top);
 }
 
+void ForEachConstant(HSQUIRRELVM v, const std::function<void(std::u16string_view name, SQInteger value)>& visit) {
+    if (!g_installed) return;
+    const SQInteger top = sq_gettop(v);
+    sq_pushobject(v, g_constants);
+    sq_pushnull(v);
+    while (SQ_SUCCEEDED(sq_next(v, -2))) {
+        const SQChar* name = nullptr;
+        SQInteger value = 0;
+        if (SQ_SUCCEEDED(sq_getstring(v, -2, &name)) && SQ_SUCCEEDED(sq_getinteger(v, -1, &value))) visit(name, value);
+        sq_pop(v, 2);
+    }
+    sq_settop(v, top);
+}
+
 void ReleaseConstantTable(HSQUIRRELVM v) {
     if (!g_installed) return;
     sq_release(v, &g_constants);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/script/constants.h"
+#include "host/script_api/script_classes.h"
 #include "tests/docs/script_api_reference.h"
 #include "tests/host/game_dir.h"
 
@@ -24,8 +26,18 @@ constexpr std::u16string_view kListing =
     u"  }\n"
     u"  print(\"class \" + name + \"\\n\");\n"
     u"  foreach (member, ignored in value) print(\"method \" + name + \" \" + member + \"\\n\");\n"
-    u"}\n"
-    u"foreach (name, value in getconsttable()) print(\"const \" + name + \" \" + value + \"\\n\");\n";
+    u"}\n";
+
+// Constants are not enumerable from a script: register the classes on a
+// machine of our own and list the host's table.
+void ListConstants(ScriptApi& api) {
+    HSQUIRRELVM v = sq_open(1024);
+    InstallConstantTable(v);
+    RegisterScriptClasses(v);
+    ForEachConstant(v, [&](std::u16string_view name, SQInteger value) { api.constants[Utf8(name)].value = value; });
+    ReleaseConstantTable(v);
+    sq_close(v);
+}
 
 ScriptApi ListRegistered() {
     GameDir game;
@@ -43,12 +55,9 @@ ScriptApi ListRegistered() {
             std::string member;
             lines >> member;
             api.methods[name].insert(member);
-        } else if (kind == "const") {
-            long value = 0;
-            lines >> value;
-            api.constants[name].value = value;
         }
     }
+    ListConstants(api);
     return api;
 }
 
