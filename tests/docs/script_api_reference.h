@@ -26,7 +26,6 @@ struct DocumentedConstant {
 
 struct MethodForm {
     std::vector<std::string> types;
-    std::string result;
 };
 
 struct ScriptApi {
@@ -105,7 +104,7 @@ inline ScriptApi ParseReference(const std::string& text) {
         if (paren != std::string::npos && code.ends_with(")") && IsIdentifier(code.substr(0, paren)) && cells.size() >= 3) {
             const std::string name = code.substr(0, paren) == current ? "constructor" : code.substr(0, paren);
             api.methods[current].insert(name);
-            api.forms[current][name].push_back({ArgumentTypes(cells[1]), cells[2]});
+            api.forms[current][name].push_back({ArgumentTypes(cells[1])});
         } else if (IsIdentifier(code) && std::isupper(static_cast<unsigned char>(code[0])) &&
                    code == ToUpper(code) && !cells[1].empty() &&
                    cells[1].find_first_not_of("-0123456789") == std::string::npos) {
