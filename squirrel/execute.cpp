@@ -624,7 +624,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         TOP(1) = std::move(out);
         break;
       }
-      case OP_JMP: pc += in.arg; break;
+      case OP_JMP:
+        THROW_IF(in.arg < 0 && !Checkpoint());
+        pc += in.arg;
+        break;
       case OP_JZ: {
         bool t = TOP(1).Truthy();
         Pop(1);
@@ -634,7 +637,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_JNZ: {
         bool t = TOP(1).Truthy();
         Pop(1);
-        if (t) pc += in.arg;
+        if (t) {
+          THROW_IF(in.arg < 0 && !Checkpoint());
+          pc += in.arg;
+        }
         break;
       }
       case OP_ANDJ:
@@ -671,7 +677,11 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           Closure* c = fv.As<Closure>();
           FuncProto* p = c->Proto();
           if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
-              funcslot + 1 + p->stacksize + 8 <= stackcap) {
+              funcslot + 1 + p->stacksize + 8 <= callcap) {
+            if (!Checkpoint()) {
+              while (sp > funcslot) stack[size_t(--sp)].SetNull();
+              goto exception;
+            }
             frames.emplace_back();
             Frame& nf = frames.back();
             nf.func = c;
@@ -769,6 +779,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_NEWARRAY: {
         Array* a = new Array();
         a->items.reserve(size_t(in.arg));
+        a->Account();
         stack[size_t(sp)] = Value(a);
         ++sp;
         break;
@@ -781,6 +792,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         TOP(2).As<Array>()->items.push_back(std::move(TOP(1)));
+        TOP(2).As<Array>()->Account();
         --sp;
         break;
       case OP_TABLESLOT: {
@@ -851,6 +863,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         break;
       }
       case OP_PUSHTRAP:
+        // Code loaded from a compiled file may push traps in a loop.
+        if (traps.size() >= kMaxTraps) {
+          SAVEPC();
+          Throw(u"stack overflow");
+          goto exception;
+        }
         traps.push_back(Trap{int32_t(frames.size()) - 1, sp, pc + in.arg});
         ++f->ntraps;
         break;

@@ -1,5 +1,6 @@
 #include "object.h"
 
+#include "limits.h"
 #include "sqstring.h"
 
 namespace sq {
@@ -28,6 +29,7 @@ ReleaseQueue& Queue() {
 }  // namespace
 
 void LinkObj(Obj* o) {
+  Charge(kObjectCharge);
   GcList& l = List();
   o->gnext = l.head;
   o->gprev = nullptr;
@@ -46,6 +48,7 @@ void UnlinkObj(Obj* o) {
 Obj* GcHead() { return List().head; }
 
 Obj::~Obj() {
+  if (type != OT_STRING) Refund(kObjectCharge);
   if (weak) weak->target = nullptr;
   UnlinkObj(this);
 }

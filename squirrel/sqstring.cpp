@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "limits.h"
+
 namespace sq {
 
 // Long strings hash a sample of at most 32 characters, so building text by
@@ -14,7 +16,10 @@ uint32_t HashChars(std::u16string_view s) {
   return h;
 }
 
-String::~String() { table->Remove(this); }
+String::~String() {
+  Refund(sizeof(String) + size_t(len) * sizeof(SQChar));
+  table->Remove(this);
+}
 
 StringTable::StringTable() : buckets_(256, nullptr) {}
 
@@ -26,6 +31,7 @@ String* StringTable::Intern(std::u16string_view s) {
   for (String* p = buckets_[idx]; p; p = p->chain) {
     if (p->hash == h && p->View() == s) return p;
   }
+  Charge(sizeof(String) + s.size() * sizeof(SQChar));
   void* mem = ::operator new(sizeof(String) + s.size() * sizeof(SQChar));
   String* str = new (mem) String();
   str->table = this;
