@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HSQUIRRELVM vm = sq_open(1024);
     sq_setprintfunc(vm, Quiet);
     sq_setstepbudget(vm, 100000);
-    sq_setmemorylimit(vm, 64 << 20);
+    sq_setmemorylimit(vm, 16 << 20);
     if (SQ_SUCCEEDED(sq_readclosure(vm, ReadBytes, &input))) {
         sq_pushroottable(vm);
         sq_call(vm, 1, SQFalse, SQFalse);

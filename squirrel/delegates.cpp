@@ -136,6 +136,7 @@ SQInteger a_append(HSQUIRRELVM v) {
 }
 SQInteger a_extend(HSQUIRRELVM v) {
   std::vector<Value> other = Arg(v, 2).As<Array>()->items;
+  if (!HeapFits(other.size(), 2 * sizeof(Value))) return sq_throwerror(v, u"out of memory");
   for (Value& x : other) A(v).push_back(x);
   Grown(v);
   return 0;

@@ -896,6 +896,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         int32_t retslot = f->base - 1;
         g->stack.clear();
         for (int32_t i = f->base; i < sp; ++i) g->stack.push_back(std::move(stack[size_t(i)]));
+        g->Account();
         g->traps.clear();
         for (int32_t t = 0; t < f->ntraps; ++t) {
           Trap tr = traps[traps.size() - size_t(f->ntraps) + size_t(t)];

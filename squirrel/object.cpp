@@ -175,6 +175,8 @@ bool Class::IsSubclassOf(const Class* c) const {
 Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
   fields.reserve(c->fields.size());
   for (const ClassMember& m : c->fields) fields.push_back(m.val);
+  charged = fields.capacity() * sizeof(Value);
+  Charge(charged);
   if (c->udsize > 0) {
     udata.reset(new std::max_align_t[size_t(c->udsize) / sizeof(std::max_align_t) + 1]());
     up = udata.get();
@@ -182,6 +184,7 @@ Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
 }
 
 Instance::~Instance() {
+  Refund(charged);
   if (hook) hook(up, 0);
 }
 

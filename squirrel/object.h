@@ -181,6 +181,7 @@ struct Class : Obj {
 struct Instance : Obj {
   Value cls;
   std::vector<Value> fields;
+  size_t charged = 0;  // bytes of fields counted against the heap ceiling
   SQUserPointer up = nullptr;
   SQRELEASEHOOK hook = nullptr;
   std::unique_ptr<std::max_align_t[]> udata;

@@ -501,6 +501,9 @@ bool VM::Arith(OpCode op, const Value& a, const Value& b, Value& out) {
     if (size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len) > (size_t(1) << 28)) {
       return Throw(u"not enough memory");
     }
+    // Doubling a string needs no loop: checked here, before the copy is made.
+    if (!HeapFits(size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len), 2 * sizeof(SQChar)))
+      return Throw(u"out of memory");
     std::u16string r(sa.As<String>()->View());
     r += sb.As<String>()->View();
     out = Str(r);
@@ -764,6 +767,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         g->vargs = vargs;
         g->pc = p->code.data();
         for (int32_t i = funcslot + 1; i < sp; ++i) g->stack.push_back(std::move(stack[i]));
+        g->Account();
         while (sp > funcslot + 1) stack[--sp].SetNull();
         stack[funcslot] = gv;
         return true;

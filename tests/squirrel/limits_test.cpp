@@ -58,6 +58,8 @@ TEST_F(LimitsTest, EndlessAllocationIsOutOfMemory) {
       u"local a = [1]; while (true) a.extend(a);",
       u"local a = []; do { a.push([]); } while (true);",
       u"function f(n) { return [n, f(n + 1)]; } f(0);",
+      u"local s = \"0123456789abcdef\"; s += s; s += s; s += s; s += s; s += s; s += s; s += s; s += s; s += s;"
+      u"s += s; s += s; s += s; s += s; s += s; s += s; s += s; s += s; s += s; s += s;",
       u"array(1 << 28);",
       u"[].resize(1 << 28, 0);",
   };
