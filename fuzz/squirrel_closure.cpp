@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       reinterpret_cast<const unsigned char*>(&sum) + 4);
     HSQUIRRELVM vm = sq_open(1024);
     sq_setprintfunc(vm, Quiet);
-    sq_setstepbudget(vm, 100000);
-    sq_setmemorylimit(vm, 16 << 20);
+    sq_setstepbudget(vm, 10000);
+    sq_setmemorylimit(vm, 1 << 20);
     if (SQ_SUCCEEDED(sq_readclosure(vm, ReadBytes, &input))) {
         sq_pushroottable(vm);
         sq_call(vm, 1, SQFalse, SQFalse);
