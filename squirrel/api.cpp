@@ -264,6 +264,7 @@ void sq_newtable(HSQUIRRELVM v) { V(v)->Push(Value(new Table())); }
 void sq_newarray(HSQUIRRELVM v, SQInteger size) {
   Array* a = new Array();
   a->items.resize(size_t(size < 0 ? 0 : size));
+  a->Account();
   V(v)->Push(Value(a));
 }
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
@@ -698,6 +699,7 @@ SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
   a.As<Array>()->items.push_back(vm->Top());
+  a.As<Array>()->Account();
   vm->Pop(1);
   return SQ_OK;
 }
@@ -717,7 +719,9 @@ SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   Value a = vm->At(idx);
   if (a.type != OT_ARRAY) return Fail(vm, "the object is not an array");
   if (newsize < 0) return Fail(vm, "negative size");
+  if (!HeapFits(size_t(newsize), sizeof(Value))) return Fail(vm, "out of memory");
   a.As<Array>()->items.resize(size_t(newsize));
+  a.As<Array>()->Account();
   return SQ_OK;
 }
 SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx) {
@@ -744,6 +748,7 @@ SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos) {
   ValueVector& items = a.As<Array>()->items;
   if (destpos < 0 || destpos > int32_t(items.size())) return Fail(vm, "index out of range");
   items.insert(items.begin() + destpos, vm->Top());
+  a.As<Array>()->Account();
   vm->Pop(1);
   return SQ_OK;
 }
@@ -990,6 +995,10 @@ SQFloat sq_objtofloat(HSQOBJECT* o) {
 }
 
 SQInteger sq_collectgarbage(HSQUIRRELVM) { return CollectGarbage(); }
+
+void sq_setmemorylimit(HSQUIRRELVM, SQUnsignedInteger bytes) { Heap().limit = size_t(bytes); }
+SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM) { return SQUnsignedInteger(Heap().used); }
+void sq_setstepbudget(HSQUIRRELVM v, SQInteger steps) { V(v)->stepbudget = steps < 0 ? -1 : steps; }
 
 SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
   VM* vm = V(v);

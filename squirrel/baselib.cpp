@@ -32,10 +32,12 @@ SQInteger base_array(HSQUIRRELVM v) {
   VM* vm = ToVM(v);
   int32_t n = vm->At(2).ToInt();
   if (n < 0) return sq_throwerror(v, u"negative size");
+  if (!HeapFits(size_t(n), sizeof(Value))) return sq_throwerror(v, u"out of memory");
   Array* a = new Array();
   Value av(a);
   Value fill = sq_gettop(v) > 2 ? vm->At(3) : Value();
   a->items.assign(size_t(n), fill);
+  a->Account();
   vm->Push(std::move(av));
   return 1;
 }
@@ -143,7 +145,7 @@ bool FrameLocal(VM* vm, int32_t level, int32_t n, Value& name, Value& val) {
   for (const LocalVarInfo& l : p->locals) {
     if (pc < l.startpc || pc >= l.endpc) continue;
     const String* s = l.name.As<String>();
-    if (s->len >= 2 && s->data[0] == '@' && s->data[1] == '@') continue;
+    if (s->View().starts_with(u"@@")) continue;
     live.push_back(&l);
   }
   std::stable_sort(live.begin(), live.end(),

@@ -126,14 +126,19 @@ SQInteger t_clear(HSQUIRRELVM v) {
 
 // ---- arrays ----
 ValueVector& A(HSQUIRRELVM v) { return Arg(v, 1).As<Array>()->items; }
+// Counts the array's storage after it grew.
+void Grown(HSQUIRRELVM v) { Arg(v, 1).As<Array>()->Account(); }
 SQInteger a_len(HSQUIRRELVM v) { return Ret(v, Value::Int(int32_t(A(v).size()))); }
 SQInteger a_append(HSQUIRRELVM v) {
   A(v).push_back(Arg(v, 2));
+  Grown(v);
   return 0;
 }
 SQInteger a_extend(HSQUIRRELVM v) {
+  if (!HeapFits(Arg(v, 2).As<Array>()->items.size(), 2 * sizeof(Value))) return sq_throwerror(v, u"out of memory");
   ValueVector other = Arg(v, 2).As<Array>()->items;
   for (Value& x : other) A(v).push_back(x);
+  Grown(v);
   return 0;
 }
 SQInteger a_pop(HSQUIRRELVM v) {
@@ -153,6 +158,7 @@ SQInteger a_insert(HSQUIRRELVM v) {
   int32_t i = Arg(v, 2).ToInt();
   if (i < 0 || i > int32_t(a.size())) return sq_throwerror(v, u"index out of range");
   a.insert(a.begin() + i, Arg(v, 3));
+  Grown(v);
   return 0;
 }
 SQInteger a_remove(HSQUIRRELVM v) {
@@ -166,8 +172,10 @@ SQInteger a_remove(HSQUIRRELVM v) {
 SQInteger a_resize(HSQUIRRELVM v) {
   int32_t n = Arg(v, 2).ToInt();
   if (n < 0) return sq_throwerror(v, u"negative size");
+  if (!HeapFits(size_t(n), sizeof(Value))) return sq_throwerror(v, u"out of memory");
   Value fill = sq_gettop(v) > 2 ? Arg(v, 3) : Value();
   A(v).resize(size_t(n), fill);
+  Grown(v);
   return 0;
 }
 SQInteger a_reverse(HSQUIRRELVM v) {

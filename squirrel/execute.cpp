@@ -204,16 +204,15 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
     }                  \
   } while (0)
 
-  // Each instruction ends by jumping straight to the next one's code.
-#define NEXT()               \
-  do {                       \
-    in = *pc++;              \
-    goto* dispatch[in.op];   \
-  } while (0)
+  // Each instruction ends by going back to the dispatch. A plain goto, not a
+  // computed one: that is what runs the destructors of an instruction's
+  // locals (the compiler still copies the indirect jump to every end).
+#define NEXT() goto next_instruction
 
   RELOAD();
   Instr in;
   for (;;) {
+  next_instruction:
     in = *pc++;
     goto* dispatch[in.op];
   check_stack:
@@ -493,7 +492,11 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         POP(2);
-        if (r == bool(in.a & kJumpIfTrue)) pc += in.arg;
+        if (r == bool(in.a & kJumpIfTrue)) {
+          // Loops test at the bottom and jump back from here.
+          THROW_IF(in.arg < 0 && !Checkpoint());
+          pc += in.arg;
+        }
         NEXT();
       }
       case OP_SET: do_SET:
@@ -710,7 +713,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         TOP(1) = std::move(out);
         NEXT();
       }
-      case OP_JMP: do_JMP: pc += in.arg; NEXT();
+      case OP_JMP: do_JMP:
+        THROW_IF(in.arg < 0 && !Checkpoint());
+        pc += in.arg;
+        NEXT();
       case OP_JZ: do_JZ: {
         bool t = TOP(1).Truthy();
         POP(1);
@@ -720,7 +726,10 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_JNZ: do_JNZ: {
         bool t = TOP(1).Truthy();
         POP(1);
-        if (t) pc += in.arg;
+        if (t) {
+          THROW_IF(in.arg < 0 && !Checkpoint());
+          pc += in.arg;
+        }
         NEXT();
       }
       case OP_ANDJ: do_ANDJ:
@@ -757,7 +766,11 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           Closure* c = fv.As<Closure>();
           FuncProto* p = c->Proto();
           if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
-              funcslot + 1 + p->stacksize + 8 <= stackcap) {
+              funcslot + 1 + p->stacksize + 8 <= callcap) {
+            if (!Checkpoint()) {
+              while (sp > funcslot) stack[size_t(--sp)].SetNull();
+              goto exception;
+            }
             frames.emplace_back();
             Frame& nf = frames.back();
             nf.func = c;
@@ -876,6 +889,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       case OP_NEWARRAY: do_NEWARRAY: {
         Array* a = new Array();
         a->items.reserve(size_t(in.arg));
+        a->Account();
         stack[size_t(sp)] = Value(a);
         ++sp;
         NEXT();
@@ -888,6 +902,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         TOP(2).As<Array>()->items.push_back(std::move(TOP(1)));
+        TOP(2).As<Array>()->Account();
         --sp;
         NEXT();
       case OP_TABLESLOT: do_TABLESLOT: {
@@ -958,6 +973,12 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         NEXT();
       }
       case OP_PUSHTRAP: do_PUSHTRAP:
+        // Code loaded from a compiled file may push traps in a loop.
+        if (traps.size() >= kMaxTraps) {
+          SAVEPC();
+          Throw(u"stack overflow");
+          goto exception;
+        }
         traps.push_back(Trap{int32_t(frames.size()) - 1, sp, pc + in.arg});
         ++f->ntraps;
         NEXT();
@@ -985,6 +1006,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         int32_t retslot = f->base - 1;
         g->stack.clear();
         for (int32_t i = f->base; i < sp; ++i) g->stack.push_back(std::move(stack[size_t(i)]));
+        g->Account();
         g->traps.clear();
         for (int32_t t = 0; t < f->ntraps; ++t) {
           Trap tr = traps[traps.size() - size_t(f->ntraps) + size_t(t)];

@@ -1,5 +1,6 @@
 #include "object.h"
 
+#include "limits.h"
 #include "sqstring.h"
 
 namespace sq {
@@ -28,6 +29,7 @@ ReleaseQueue& Queue() {
 }  // namespace
 
 void LinkObj(Obj* o) {
+  Charge(kObjectCharge);
   GcList& l = List();
   o->gnext = l.head;
   o->gprev = nullptr;
@@ -46,6 +48,7 @@ void UnlinkObj(Obj* o) {
 Obj* GcHead() { return List().head; }
 
 Obj::~Obj() {
+  if (type != OT_STRING) Refund(kObjectCharge);
   if (weak) weak->target = nullptr;
   UnlinkObj(this);
 }
@@ -172,6 +175,8 @@ bool Class::IsSubclassOf(const Class* c) const {
 Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
   fields.reserve(c->fields.size());
   for (const ClassMember& m : c->fields) fields.push_back(m.val);
+  charged = fields.capacity() * sizeof(Value);
+  Charge(charged);
   if (c->udsize > 0) {
     udata.reset(new std::max_align_t[size_t(c->udsize) / sizeof(std::max_align_t) + 1]());
     up = udata.get();
@@ -179,6 +184,7 @@ Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
 }
 
 Instance::~Instance() {
+  Refund(charged);
   if (hook) hook(up, 0);
 }
 

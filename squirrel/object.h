@@ -2,6 +2,7 @@
 // Heap types other than strings and tables: arrays, functions, classes,
 // instances, userdata, weak references.
 
+#include "limits.h"
 #include "table.h"
 #include "value.h"
 #include "value_vector.h"
@@ -13,7 +14,16 @@ namespace sq {
 
 struct Array : Obj {
   ValueVector items;
+  size_t charged = 0;  // bytes of items counted against the heap ceiling
   Array() : Obj(OT_ARRAY) {}
+  ~Array() override { Refund(charged); }
+  // Brings the heap count in line with the items' storage after growth.
+  void Account() {
+    const size_t now = items.capacity() * sizeof(Value);
+    Charge(now);
+    Refund(charged);
+    charged = now;
+  }
   void Traverse(GcVisitor& v) override {
     for (Value& x : items) v.Visit(x);
   }
@@ -179,6 +189,7 @@ struct Class : Obj {
 struct Instance : Obj {
   Value cls;
   std::vector<Value> fields;
+  size_t charged = 0;  // bytes of fields counted against the heap ceiling
   SQUserPointer up = nullptr;
   SQRELEASEHOOK hook = nullptr;
   std::unique_ptr<std::max_align_t[]> udata;

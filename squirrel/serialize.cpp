@@ -6,6 +6,7 @@
 #include "serialize.h"
 
 #include "opcodes.h"
+#include "verify.h"
 
 #include <cstring>
 #include <string>
@@ -152,78 +153,12 @@ class Reader {
   Value Proto(int depth);
 
  private:
-  bool CheckCode(const FuncProto* p) const;
   VM* vm_;
   SQREADFUNC f_;
   SQUserPointer up_;
   uint32_t hash_ = kFnvSeed;
   bool ok_ = true;
 };
-
-bool IsReg(const FuncProto* p, int64_t r) { return r >= 0 && r < p->stacksize; }
-bool IsConst(const FuncProto* p, int64_t k, SQObjectType type) {
-  return k >= 0 && k < int64_t(p->consts.size()) && p->consts[size_t(k)].type == type;
-}
-bool IsAnyConst(const FuncProto* p, int64_t k) { return k >= 0 && k < int64_t(p->consts.size()); }
-
-// Checks the operands the machine trusts: registers, constants, free
-// variables, jump targets and the operator of fused instructions.
-bool Reader::CheckCode(const FuncProto* p) const {
-  const int64_t n = int64_t(p->code.size());
-  for (int64_t pc = 0; pc < n; ++pc) {
-    const Instr& in = p->code[size_t(pc)];
-    const int64_t arg = in.arg;
-    const int64_t target = pc + 1 + arg;
-    bool good = true;
-    switch (in.op) {
-      case OP_LOADCONST: good = IsAnyConst(p, arg); break;
-      case OP_GETNAME: good = IsConst(p, arg & 0x3fffffff, OT_STRING) && arg >= 0; break;
-      case OP_SETNAME: good = IsConst(p, arg, OT_STRING); break;
-      // The compiler folds any constant key into these; the machine checks its type.
-      case OP_GETK:
-      case OP_PREPCALLK: good = IsAnyConst(p, arg); break;
-      case OP_CLOSURE: {
-        // The defaults and captured values come off this function's stack.
-        good = IsConst(p, arg, OT_FUNCPROTO);
-        const FuncProto* child = good ? p->consts[size_t(arg)].As<FuncProto>() : nullptr;
-        good = good && int64_t(child->ndefaults) + int64_t(child->outernames.size()) < p->stacksize;
-        break;
-      }
-      case OP_LOADLOCAL:
-      case OP_STORELOCAL:
-      case OP_STORELOCALPOP: good = IsReg(p, arg); break;
-      case OP_LOADLOCAL2: good = IsReg(p, in.a) && IsReg(p, arg); break;
-      case OP_LOADLOCALI: good = IsReg(p, in.a); break;
-      case OP_INCLOCAL:
-      case OP_PINCLOCAL:
-      case OP_INCLOCALPOP: good = arg >= 0 && IsReg(p, arg >> 1); break;
-      case OP_FOREACH: good = IsReg(p, arg) && IsReg(p, arg + 3) && pc + 1 < n; break;
-      case OP_LOADOUTER: good = arg >= 0 && arg < int64_t(p->outernames.size()); break;
-      case OP_ARITHI: good = in.a >= OP_ADD && in.a <= OP_USHR && in.a != OP_NEG && in.a != OP_NOT && in.a != OP_BNOT; break;
-      case OP_JCMP: {
-        const unsigned cmp = in.a & ~kJumpIfTrue;
-        good = cmp >= OP_EQ && cmp <= OP_GE && target >= 0 && target <= n;
-        break;
-      }
-      case OP_JMP:
-      case OP_JZ:
-      case OP_JNZ:
-      case OP_ANDJ:
-      case OP_ORJ:
-      case OP_PUSHTRAP: good = target >= 0 && target <= n; break;
-      case OP_POPN:
-      case OP_CALL:
-      case OP_TAILCALL: good = arg >= 0 && arg < p->stacksize; break;
-      // Each element of an array literal takes code of its own.
-      case OP_NEWARRAY: good = arg >= 0 && arg <= n; break;
-      default: good = in.op < OP_COUNT; break;
-    }
-    if (!good) return false;
-  }
-  // Running off the end of the code would read past it.
-  return n > 0 && (p->code.back().op == OP_RETURN || p->code.back().op == OP_RETURNNULL ||
-                   p->code.back().op == OP_JMP || p->code.back().op == OP_THROW);
-}
 
 Value Reader::Proto(int depth) {
   if (depth > kMaxNesting) return Fail();
@@ -279,7 +214,7 @@ Value Reader::Proto(int depth) {
     l.reg = I32();
     l.startpc = I32();
     l.endpc = I32();
-    if (l.name.type != OT_STRING || !IsReg(p, l.reg)) return Fail();
+    if (l.name.type != OT_STRING || l.reg < 0 || l.reg >= p->stacksize) return Fail();
     p->locals.push_back(std::move(l));
   }
   for (uint32_t i = 0, n = Count(); ok_ && i < n; ++i) {
@@ -298,7 +233,7 @@ Value Reader::Proto(int depth) {
     if (s.type != OT_STRING) return Fail();
     p->paramnames.push_back(std::move(s));
   }
-  if (!ok_ || !CheckCode(p)) return Fail();
+  if (!ok_ || !VerifyCode(p)) return Fail();
   return pv;
 }
 

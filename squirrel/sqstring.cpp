@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "limits.h"
+
 namespace sq {
 
 // Long strings hash a sample of at most 32 characters, so building text by
@@ -15,7 +17,10 @@ uint32_t HashChars(std::u16string_view s) {
   return h;
 }
 
-String::~String() { table->Remove(this); }
+String::~String() {
+  Refund(sizeof(String) + size_t(len) * sizeof(SQChar));
+  table->Remove(this);
+}
 
 StringTable::StringTable() : buckets_(256, nullptr) {}
 
@@ -29,6 +34,7 @@ String* StringTable::Find(std::u16string_view s, uint32_t h) const {
 }
 
 String* StringTable::Allocate(size_t n) {
+  Charge(sizeof(String) + n * sizeof(SQChar));
   void* mem = ::operator new(sizeof(String) + n * sizeof(SQChar));
   String* str = new (mem) String();
   str->table = this;

@@ -21,8 +21,11 @@ struct Table : Obj {
   int32_t live = 0;
   Value delegate;
 
+  size_t charged = 0;  // bytes of entries and buckets counted against the heap ceiling
+
   Table() : Obj(OT_TABLE) {}
   explicit Table(int32_t capacity);
+  ~Table() override;
   void Traverse(GcVisitor& v) override;
   void ClearRefs() override;
 

@@ -1,7 +1,10 @@
 #include "vm.h"
 
+#include "gc.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdarg>
@@ -76,6 +79,7 @@ void VM::Grow(int32_t needed) {
   if (n > kStackReserve) n = kStackReserve;
   for (int32_t i = stackcap; i < n; ++i) new (&stack[i]) Value();
   stackcap = n;
+  callcap = std::min(n, kMaxStack);
 }
 
 int32_t VM::ApiBase() const {
@@ -99,6 +103,17 @@ bool VM::Throw(const Value& err) {
 }
 
 bool VM::Throw(const std::u16string& msg) { return Throw(Str(msg)); }
+
+bool VM::CheckLimits() {
+  if (HeapExceeded()) {
+    // Unreachable cycles may be what fills the heap.
+    CollectGarbage();
+    if (HeapExceeded()) return Throw(u"out of memory");
+  }
+  if (stepbudget == 0) return Throw(u"step budget exhausted");
+  if (stepbudget > 0) --stepbudget;
+  return true;
+}
 
 bool VM::ThrowF(const char* fmt, ...) {
   char buf[512];
@@ -486,6 +501,9 @@ bool VM::Arith(OpCode op, const Value& a, const Value& b, Value& out) {
     if (size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len) > (size_t(1) << 28)) {
       return Throw(u"not enough memory");
     }
+    // Doubling a string needs no loop: checked here, before the copy is made.
+    if (!HeapFits(size_t(sa.As<String>()->len) + size_t(sb.As<String>()->len), 2 * sizeof(SQChar)))
+      return Throw(u"out of memory");
     out = Value(ss->strings.Concat(sa.As<String>()->View(), sb.As<String>()->View()));
     return true;
   }
@@ -620,6 +638,8 @@ void VM::CallDebugHook(int type, const Value& src, int32_t line, const Value& na
 
 bool VM::CallValue(const Value& f, const Value& self, const Value* args, int32_t nargs, Value& ret, bool raiseerror) {
   int32_t slot = sp;
+  // Arguments from an array (acall) can be more than the stack holds.
+  if (nargs > kMaxStack - sp - 2) return Throw(u"stack overflow");
   Reserve(nargs + 2);
   Push(f);
   Push(self);
@@ -734,6 +754,8 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         }
       }
       if (funcslot + 1 + p->stacksize + 8 > kMaxStack) return Throw(u"stack overflow");
+      // A host's own call may always start, so it can release what a script holds.
+      if (!frames.empty() && !Checkpoint()) return false;
       if (funcslot + 1 + p->stacksize + 8 > stackcap) Grow(funcslot + 1 + p->stacksize + 8);
       if (c->env.type == OT_WEAKREF) stack[funcslot + 1] = ClosureEnv(f);
       if (p->generator) {
@@ -743,6 +765,7 @@ bool VM::StartCall(int32_t funcslot, int32_t nargs, bool& native_done) {
         g->vargs = vargs;
         g->pc = p->code.data();
         for (int32_t i = funcslot + 1; i < sp; ++i) g->stack.push_back(std::move(stack[i]));
+        g->Account();
         while (sp > funcslot + 1) stack[--sp].SetNull();
         stack[funcslot] = gv;
         return true;

@@ -3,6 +3,7 @@
 
 #include "object.h"
 #include "opcodes.h"
+#include "limits.h"
 #include "state.h"
 
 #include <string>
@@ -27,6 +28,9 @@ struct Trap {
   const Instr* catchpc;
 };
 
+// Pending exception traps of a VM; only crafted code nests more.
+constexpr size_t kMaxTraps = size_t(1) << 16;
+
 enum GenState { GEN_SUSPENDED, GEN_RUNNING, GEN_DEAD };
 
 struct Generator : Obj {
@@ -36,7 +40,16 @@ struct Generator : Obj {
   Value vargs;
   const Instr* pc = nullptr;
   GenState state = GEN_SUSPENDED;
+  size_t charged = 0;  // bytes of the saved stack counted against the heap ceiling
   Generator() : Obj(OT_GENERATOR) {}
+  ~Generator() override { Refund(charged); }
+  // Brings the heap count in line with the saved stack after it was filled.
+  void Account() {
+    const size_t now = stack.capacity() * sizeof(Value);
+    Charge(now);
+    Refund(charged);
+    charged = now;
+  }
   void Traverse(GcVisitor& v) override {
     v.Visit(closure);
     for (Value& x : stack) v.Visit(x);
@@ -59,6 +72,9 @@ struct VM : Obj {
   // references into it stay valid across calls.
   Value* stack = nullptr;
   int32_t stackcap = 0;
+  // stackcap, but never past the room scripts may take: the rest is the
+  // natives' reserve, which script frames must not enter.
+  int32_t callcap = 0;
   int32_t sp = 0;
   std::vector<Frame> frames;
   std::vector<Trap> traps;
@@ -72,6 +88,7 @@ struct VM : Obj {
   bool suspending = false;
   int32_t suspendframe = -1;  // frame count at which a suspended run resumes
   int32_t apibase = 0;          // stack base the API indexes from when no native frame runs
+  int64_t stepbudget = -1;      // backward jumps and calls left; negative for no limit
 
   explicit VM(SharedState* s);
   ~VM() override;
@@ -104,6 +121,14 @@ struct VM : Obj {
   bool ThrowF(const char* fmt, ...);
   Value Str(std::u16string_view s) { return Value(ss->strings.Intern(s)); }
   Value Str(const char* s) { return Value(ss->strings.Intern(s)); }
+
+  // ---- limits ----
+  // Called on backward jumps and calls, which every endless run takes.
+  bool Checkpoint() {
+    if (HeapExceeded() || stepbudget >= 0) [[unlikely]] return CheckLimits();
+    return true;
+  }
+  bool CheckLimits();
 
   // ---- calls ----
   // Calls stack[funcslot] with `this` and nargs arguments above it; the

@@ -376,6 +376,18 @@ SQUIRREL_API SQRESULT sq_getobjtypetag(HSQOBJECT* o, SQUserPointer* typetag);
 // Collects unreachable cycles; returns how many objects were finalised.
 SQUIRREL_API SQInteger sq_collectgarbage(HSQUIRRELVM v);
 
+// ---- Limits ----
+
+// Caps the bytes script values hold (arrays, tables, strings, objects),
+// shared by every VM of the process; growth past it is the script error
+// "out of memory". 256 MiB unless set.
+SQUIRREL_API void sq_setmemorylimit(HSQUIRRELVM v, SQUnsignedInteger bytes);
+// Bytes script values hold now, as counted against that cap.
+SQUIRREL_API SQUnsignedInteger sq_getmemoryused(HSQUIRRELVM v);
+// Lets the VM take `steps` more backward jumps and calls, then makes each
+// further one the script error "step budget exhausted"; negative: no limit.
+SQUIRREL_API void sq_setstepbudget(HSQUIRRELVM v, SQInteger steps);
+
 // ---- Serialization ----
 
 SQUIRREL_API SQRESULT sq_writeclosure(HSQUIRRELVM vm, SQWRITEFUNC writef, SQUserPointer up);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "../limits.h"
+
 namespace sqstd {
 
 size_t BlobBuffer::Read(void* dst, size_t n) {
@@ -30,12 +32,18 @@ bool BlobBuffer::Seek(int64_t offset, Origin origin) {
     return true;
 }
 
+BlobBuffer::~BlobBuffer() { sq::Refund(charged_); }
+
 bool BlobBuffer::Grow(size_t size) {
+    if (size > bytes_.size() && !sq::HeapFits(size - bytes_.size(), 1)) return false;
     try {
         bytes_.resize(size);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    sq::Charge(bytes_.capacity());
+    sq::Refund(charged_);
+    charged_ = bytes_.capacity();
     return true;
 }
 

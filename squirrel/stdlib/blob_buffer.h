@@ -15,7 +15,10 @@ public:
     // Refuses sizes beyond what a 32-bit length can count.
     static constexpr size_t kMaxSize = INT32_MAX;
 
-    explicit BlobBuffer(size_t size = 0) : bytes_(size) {}
+    explicit BlobBuffer(size_t size = 0) { Resize(size); }
+    BlobBuffer(const BlobBuffer&) = delete;
+    BlobBuffer& operator=(const BlobBuffer&) = delete;
+    ~BlobBuffer();
 
     int32_t Len() const { return static_cast<int32_t>(bytes_.size()); }
     int32_t Tell() const { return static_cast<int32_t>(pos_); }
@@ -34,11 +37,13 @@ public:
     const uint8_t* Data() const { return bytes_.data(); }
 
 private:
-    // False when memory runs out, leaving the bytes as they were.
+    // False when memory runs out or the scripts' memory ceiling would be
+    // passed, leaving the bytes as they were.
     bool Grow(size_t size);
 
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0;
+    size_t charged_ = 0;  // bytes counted against the scripts' memory ceiling
 };
 
 }  // namespace sqstd

@@ -33,10 +33,8 @@ public:
     std::string Log() const { return Read("script_log.txt"); }
 
     RunResult Run(const std::string& options = "--frames 5", const std::string& script = "") const {
-        // Mesa's software GL keeps a few blocks of its own past exit, so the
-        // runner's processes go without the leak check; the in-process
-        // script tests keep it.
-        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 timeout -k 5 60 ") + MOSK_RUN_PATH + " --headless --unpaced " +
+        // With the leak check, the GL driver kept mapped to the end (see tests/CMakeLists.txt).
+        const std::string command = std::string(VELL_GL_ENV " timeout -k 5 60 ") + MOSK_RUN_PATH + " --headless --unpaced " +
                                     options + " '" + Path() + "' " + script + " >'" + Path("run.out") + "' 2>'" +
                                     Path("run.err") + "'";
         const int raw = std::system(command.c_str());

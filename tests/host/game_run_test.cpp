@@ -210,7 +210,7 @@ TEST(GameRun, HostThatCannotStartReportsItWithoutRunningTheScript) {
     GameDir game;
     game.WriteScript("start.nut", u"print(\"ran\\n\");");
     // The dummy video driver has no OpenGL, so the renderer cannot be made.
-    const std::string command = "SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout -k 5 60 " +
+    const std::string command = "SDL_VIDEODRIVER=dummy " VELL_GL_ENV " timeout -k 5 60 " +
                                 std::string(MOSK_RUN_PATH) + " --frames 2 '" + game.Path() + "' 2>'" +
                                 game.Path("run.err") + "'";
     const int raw = std::system(command.c_str());

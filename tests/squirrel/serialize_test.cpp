@@ -177,4 +177,48 @@ TEST_F(SerializeTest, CraftedCodeLeavingItsFrameFailsAsAScriptError) {
   }
 }
 
+// Operands that would index outside the function are refused when it is
+// read, as are loops closed by anything but JMP, JNZ and a compare-and-jump.
+TEST_F(SerializeTest, CraftedCodeWithBadOperandsIsRefusedOnLoad) {
+  using namespace sq;
+  const std::vector<std::vector<uint8_t>> cases = {
+      Crafted(2, {{OP_LOADLOCAL, 2}, {OP_RETURN}}),
+      Crafted(2, {{OP_LOADLOCAL, -1}, {OP_RETURN}}),
+      Crafted(2, {{OP_LOADLOCAL2, 0, 2}, {OP_RETURN}}),
+      Crafted(2, {{OP_LOADCONST, 0}, {OP_RETURN}}),
+      Crafted(2, {{OP_GETNAME, 0}, {OP_RETURN}}),
+      Crafted(2, {{OP_LOADOUTER, 0}, {OP_RETURN}}),
+      Crafted(2, {{OP_JMP, 5}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_JMP, -3}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_LOADTRUE}, {OP_JZ, -2}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_LOADTRUE}, {OP_ANDJ, -2}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_PUSHTRAP, -1}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_LOADINT, 1}, {OP_LOADINT, 1}, {OP_JCMP, 0, OP_ADD}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_CALL, 2}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_NEWARRAY, 1000}, {OP_RETURN}}),
+      Crafted(2, {{OP_ARITHI, 0, OP_NOT}, {OP_RETURN}}),
+      Crafted(2, {{OpCode(OP_COUNT)}, {OP_RETURNNULL}}),
+      Crafted(2, {{OP_LOADNULL}}),
+  };
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Read(cases[i]), SQ_ERROR) << "case " << i;
+}
+
+std::u16string LastError(HSQUIRRELVM v) {
+  sq_getlasterror(v);
+  const SQChar* text = nullptr;
+  std::u16string error = SQ_SUCCEEDED(sq_getstring(v, -1, &text)) ? text : u"";
+  sq_pop(v, 1);
+  return error;
+}
+
+// A trap pushed on every turn of a loop is never popped: the trap stack
+// overflows as a script error instead of growing without end. Each handler
+// throws the error on, so it leaves the function.
+TEST_F(SerializeTest, TrapsPushedInALoopAreAStackOverflow) {
+  ASSERT_EQ(Read(Crafted(2, {{sq::OP_PUSHTRAP, 1}, {sq::OP_JMP, -2}, {sq::OP_THROW}})), SQ_OK);
+  sq_pushroottable(v);
+  EXPECT_EQ(sq_call(v, 1, SQFalse, SQFalse), SQ_ERROR);
+  EXPECT_EQ(LastError(v), u"stack overflow");
+}
+
 }  // namespace

@@ -102,5 +102,19 @@ TEST(PictureImageLoader, HuffmanTablesWithTooManyCodesAreRefused) {
     EXPECT_FALSE(LoadPicture(jpeg));
 }
 
+// A scan naming a Huffman table no segment defined would make the decoder
+// read the table's uninitialised memory (a fuzzing find).
+TEST(PictureImageLoader, ScanWithAnUndefinedHuffmanTableIsRefused) {
+    Bytes jpeg = fixtures::MakeJpeg(8, 8, 1, 2, 3);
+    bool found = false;
+    for (size_t i = 0; i + 6 < jpeg.size() && !found; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            jpeg[i + 6] = 0x33;  // the first component's DC and AC tables: 3, never defined
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(LoadPicture(jpeg));
+}
+
 }  // namespace
 }  // namespace vell

@@ -1,0 +1,33 @@
+#pragma once
+// What a script may take: the bytes its values hold, counted where they
+// grow, against a ceiling the host can set. A run past the ceiling gets the
+// script error "out of memory" at its next backward jump or call, which
+// every endless run passes; sizes asked for in one go are checked before
+// the allocation.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sq {
+
+struct HeapGauge {
+  size_t used = 0;
+  size_t limit = size_t(256) << 20;
+};
+
+// One gauge for the process, like the list of collectable objects.
+HeapGauge& Heap();
+
+inline void Charge(size_t bytes) { Heap().used += bytes; }
+inline void Refund(size_t bytes) { Heap().used -= bytes; }
+inline bool HeapExceeded() { return Heap().used > Heap().limit; }
+// True if `count` more items of `size` bytes stay within the ceiling.
+inline bool HeapFits(size_t count, size_t size) {
+  const HeapGauge& h = Heap();
+  return h.used <= h.limit && count <= (h.limit - h.used) / size;
+}
+
+// Fixed share charged for every counted object besides its own storage.
+constexpr size_t kObjectCharge = 64;
+
+}  // namespace sq
