@@ -204,10 +204,15 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
     }                  \
   } while (0)
 
-  // Each instruction ends by going back to the dispatch. A plain goto, not a
-  // computed one: that is what runs the destructors of an instruction's
-  // locals (the compiler still copies the indirect jump to every end).
-#define NEXT() goto next_instruction
+  // Each instruction ends by jumping straight to the next one's code. A
+  // computed goto runs no destructors, so an instruction that has made
+  // locals of its own ends with LEAVE(), a plain goto back to the dispatch.
+#define NEXT()               \
+  do {                       \
+    in = *pc++;              \
+    goto* dispatch[in.op];   \
+  } while (0)
+#define LEAVE() goto next_instruction
 
   RELOAD();
   Instr in;
@@ -278,7 +283,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         stack[size_t(sp++)] = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_SETNAME: do_SETNAME: {
         const Value& key = consts[in.arg];
@@ -300,7 +305,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         ok = Set(RawGetNoThrow(self, key, tmp) ? self : root, key, val);
         RELOAD();
         THROW_IF(!ok);
-        NEXT();
+        LEAVE();
       }
       case OP_GET: do_GET: {
         Value& obj = TOP(2);
@@ -330,7 +335,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         TOP(2) = std::move(out);
         TOP(1).SetNull();
         --sp;
-        NEXT();
+        LEAVE();
       }
       case OP_GETK: do_GETK: {
         Value& obj = TOP(1);
@@ -360,7 +365,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_PREPCALLK: do_PREPCALLK: {
         Value& obj = TOP(1);
@@ -404,7 +409,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         else stack[size_t(sp)] = obj;
         ++sp;
         TOP(2) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_LOADLOCALI: do_LOADLOCALI:
         PushCopy(stack[size_t(sp)], base[in.a]);
@@ -439,7 +444,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_LOADLOCAL2: do_LOADLOCAL2:
         PushCopy(stack[size_t(sp)], base[in.a]);
@@ -459,7 +464,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         base[in.arg >> 1] = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_JCMP: do_JCMP: {
         Value& a = TOP(2);
@@ -532,7 +537,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         THROW_IF(!ok);
         TOP(2) = std::move(old);
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_DUP: do_DUP: stack[size_t(sp)] = TOP(1); ++sp; NEXT();
       case OP_DUP2: do_DUP2:
@@ -570,7 +575,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         THROW_IF(!ok);
         TOP(2) = std::move(out);
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_NEG: do_NEG: {
         Value& a = TOP(1);
@@ -590,7 +595,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             goto exception;
           }
         }
-        NEXT();
+        LEAVE();
       }
       case OP_NOT: do_NOT: TOP(1) = Value::Bool(!TOP(1).Truthy()); NEXT();
       case OP_BNOT: do_BNOT: {
@@ -629,7 +634,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         THROW_IF(!BitOp(this, OpCode(in.op), TOP(2), TOP(1), out));
         TOP(2) = std::move(out);
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_EQ: do_EQ:
       case OP_NE: do_NE: {
@@ -680,7 +685,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         }
         TOP(2) = Value::Bool(r);
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_INSTANCEOF: do_INSTANCEOF: {
         const Value& a = TOP(2);
@@ -702,7 +707,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_CLONE: do_CLONE: {
         SAVEPC();
@@ -711,7 +716,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_JMP: do_JMP:
         THROW_IF(in.arg < 0 && !Checkpoint());
@@ -756,7 +761,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         if (TOP(2).type == OT_CLASS && TOP(2).As<Class>()->Get(TOP(1), member)) TOP(1) = base[0];
         else TOP(1) = TOP(2);
         TOP(2) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_CALL: do_CALL: {
         SAVEPC();
@@ -857,7 +862,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           }
         }
         RELOAD();
-        NEXT();
+        LEAVE();
       }
       case OP_RETURN: do_RETURN:
       case OP_RETURNNULL: do_RETURNNULL: {
@@ -883,7 +888,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           return true;
         }
         RELOAD();
-        NEXT();
+        LEAVE();
       }
       case OP_NEWTABLE: do_NEWTABLE: stack[size_t(sp)] = Value(new Table()); ++sp; NEXT();
       case OP_NEWARRAY: do_NEWARRAY: {
@@ -932,7 +937,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         POP(no + nd);
         stack[size_t(sp)] = std::move(cv);
         ++sp;
-        NEXT();
+        LEAVE();
       }
       case OP_NEWCLASS: do_NEWCLASS: {
         SAVEPC();
@@ -946,7 +951,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         POP(n);
         stack[size_t(sp)] = std::move(out);
         ++sp;
-        NEXT();
+        LEAVE();
       }
       case OP_CLASSMEMBER: do_CLASSMEMBER: {
         SAVEPC();
@@ -961,7 +966,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         POP(n);
-        NEXT();
+        LEAVE();
       }
       case OP_FOREACH: do_FOREACH: {
         SAVEPC();
@@ -1036,7 +1041,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         RELOAD();
         THROW_IF(!ok);
         TOP(1) = std::move(out);
-        NEXT();
+        LEAVE();
       }
       case OP_VARGC: do_VARGC:
         stack[size_t(sp++)].SetInt(f->vargs.IsNull() ? 0 : int32_t(f->vargs.As<Array>()->items.size()));
@@ -1080,7 +1085,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         base[in.arg >> 1] = out;
         stack[size_t(sp)] = in.op == OP_PINCLOCAL ? old : out;
         ++sp;
-        NEXT();
+        LEAVE();
       }
       case OP_INCFIELD: do_INCFIELD:
       case OP_PINCFIELD: do_PINCFIELD: {
@@ -1091,7 +1096,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         THROW_IF(!ok);
         TOP(2) = in.op == OP_PINCFIELD ? old : out;
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_DELEGATE: do_DELEGATE: {
         Value& d = TOP(2);
@@ -1116,7 +1121,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         t.As<Table>()->delegate = d;
         TOP(2) = std::move(t);
         POP(1);
-        NEXT();
+        LEAVE();
       }
       case OP_GETPARENT: do_GETPARENT: {
         Value& v = TOP(1);

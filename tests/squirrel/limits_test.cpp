@@ -83,7 +83,8 @@ TEST_F(LimitsTest, EverythingCountedIsGivenBackWhenTheVmCloses) {
   const SQUnsignedInteger before = sq_getmemoryused(nullptr);
   v = sq_open(1024);
   EXPECT_EQ(Run(u"local a = []; for (local i = 0; i < 1000; i++) a.append({ n = i, s = \"v\" + i, l = [i] });"
-                u"class C { x = null; constructor() { x = this; } } ::c <- C(); ::cycle <- {}; ::cycle.me <- ::cycle;"),
+                u"class C { x = null; constructor() { x = this; } } ::c <- C(); ::cycle <- {}; ::cycle.me <- ::cycle;"
+                u"local s = \"v\" + 1;"),
             u"");
   EXPECT_GT(sq_getmemoryused(v), before);
   sq_close(v);
