@@ -201,16 +201,10 @@ class Compiler {
         }
         return false;
       case OP_LOADINT:
-        if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
-          prev.op = OP_LOADLOCALI;
-          prev.a = uint16_t(prev.arg);
-          prev.arg = arg;
-          return true;
-        }
-        return false;
       case OP_LOADLOCAL:
+        // A local followed by an integer or another local loads in one go.
         if (prev.op == OP_LOADLOCAL && prev.arg < 0xffff) {
-          prev.op = OP_LOADLOCAL2;
+          prev.op = op == OP_LOADINT ? OP_LOADLOCALI : OP_LOADLOCAL2;
           prev.a = uint16_t(prev.arg);
           prev.arg = arg;
           return true;

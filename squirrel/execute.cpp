@@ -195,6 +195,11 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
   do {                                                            \
     for (int32_t k_ = (n); k_ > 0; --k_) stack[size_t(--sp)].SetNull(); \
   } while (0)
+// Clears the stack down to `level`.
+#define DROP_TO(level)                                               \
+  do {                                                               \
+    while (sp > (level)) stack[size_t(--sp)].SetNull();              \
+  } while (0)
 #define TOP(n) stack[size_t(sp - (n))]
 #define THROW_IF(cond) \
   do {                 \
@@ -773,7 +778,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           if (p->nparams == in.arg + 1 && !p->varargs && !p->generator && c->env.IsNull() &&
               funcslot + 1 + p->stacksize + 8 <= callcap) {
             if (!Checkpoint()) {
-              while (sp > funcslot) stack[size_t(--sp)].SetNull();
+              DROP_TO(funcslot);
               goto exception;
             }
             frames.emplace_back();
@@ -792,7 +797,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
             // a call made as a statement drops its result here, passing over the pop
             const int32_t keep = pc->op == OP_POP ? 0 : 1;
             pc += 1 - keep;
-            while (sp > funcslot + keep) stack[size_t(--sp)].SetNull();
+            DROP_TO(funcslot + keep);
             NEXT();
           }
         }
@@ -800,7 +805,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         const bool started = StartCall(funcslot, in.arg, done);
         sp = this->sp;
         if (!started) {
-          while (sp > funcslot) stack[size_t(--sp)].SetNull();
+          DROP_TO(funcslot);
           goto exception;
         }
         if (suspending) {
@@ -822,7 +827,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           const bool started = StartCall(funcslot, in.arg, done);
           sp = this->sp;
           if (!started) {
-            while (sp > funcslot) stack[size_t(--sp)].SetNull();
+            DROP_TO(funcslot);
             goto exception;
           }
           RELOAD();
@@ -832,14 +837,14 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         int32_t dest = f->base - 1;
         int32_t n = in.arg + 2;
         for (int32_t i = 0; i < n; ++i) stack[size_t(dest + i)] = std::move(stack[size_t(funcslot + i)]);
-        while (sp > dest + n) stack[size_t(--sp)].SetNull();
+        DROP_TO(dest + n);
         frames.pop_back();
         SYNCSP();
         bool done;
         const bool started = StartCall(dest, in.arg, done);
         sp = this->sp;
         if (!started) {
-          while (sp > dest) stack[size_t(--sp)].SetNull();
+          DROP_TO(dest);
           // the caller's frame is gone; report from the one below
           if (int32_t(frames.size()) <= entry) {
             SYNCSP();
@@ -875,7 +880,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           RELOAD();
         }
         int32_t retslot = f->base - 1;
-        while (sp > f->base) stack[size_t(--sp)].SetNull();
+        DROP_TO(f->base);
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
         SYNCSP();
@@ -1021,7 +1026,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         for (int32_t t = 0; t < f->ntraps; ++t) traps.pop_back();
         g->pc = pc;
         g->state = GEN_SUSPENDED;
-        while (sp > f->base) stack[size_t(--sp)].SetNull();
+        DROP_TO(f->base);
         stack[size_t(retslot)] = std::move(result);
         sp = retslot + 1;
         SYNCSP();
@@ -1152,7 +1157,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         frames.pop_back();
       }
       --frames.back().ntraps;
-      while (sp > t.sp) stack[size_t(--sp)].SetNull();
+      DROP_TO(t.sp);
       stack[size_t(sp++)] = err;
       SYNCSP();
       RELOAD();
@@ -1166,7 +1171,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
       if (fr.gen) fr.gen->state = GEN_DEAD;
       int32_t low = fr.base - 1;
       frames.pop_back();
-      while (sp > low) stack[size_t(--sp)].SetNull();
+      DROP_TO(low);
     }
     SYNCSP();
     lasterror = err;

@@ -27,6 +27,24 @@ inline bool HeapFits(size_t count, size_t size) {
   return h.used <= h.limit && count <= (h.limit - h.used) / size;
 }
 
+// The bytes an object's own storage holds against the ceiling: brought in
+// line with the storage after it grows, given back when the object goes.
+class ChargedBytes {
+ public:
+  ChargedBytes() = default;
+  ChargedBytes(const ChargedBytes&) = delete;
+  ChargedBytes& operator=(const ChargedBytes&) = delete;
+  ~ChargedBytes() { Refund(bytes_); }
+  void Set(size_t now) {
+    Charge(now);
+    Refund(bytes_);
+    bytes_ = now;
+  }
+
+ private:
+  size_t bytes_ = 0;
+};
+
 // Fixed share charged for every counted object besides its own storage.
 constexpr size_t kObjectCharge = 64;
 

@@ -175,8 +175,7 @@ bool Class::IsSubclassOf(const Class* c) const {
 Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
   fields.reserve(c->fields.size());
   for (const ClassMember& m : c->fields) fields.push_back(m.val);
-  charged = fields.capacity() * sizeof(Value);
-  Charge(charged);
+  charged.Set(fields.capacity() * sizeof(Value));
   if (c->udsize > 0) {
     udata.reset(new std::max_align_t[size_t(c->udsize) / sizeof(std::max_align_t) + 1]());
     up = udata.get();
@@ -184,7 +183,6 @@ Instance::Instance(Class* c) : Obj(OT_INSTANCE), cls(c) {
 }
 
 Instance::~Instance() {
-  Refund(charged);
   if (hook) hook(up, 0);
 }
 

@@ -14,16 +14,10 @@ namespace sq {
 
 struct Array : Obj {
   ValueVector items;
-  size_t charged = 0;  // bytes of items counted against the heap ceiling
+  ChargedBytes charged;
   Array() : Obj(OT_ARRAY) {}
-  ~Array() override { Refund(charged); }
   // Brings the heap count in line with the items' storage after growth.
-  void Account() {
-    const size_t now = items.capacity() * sizeof(Value);
-    Charge(now);
-    Refund(charged);
-    charged = now;
-  }
+  void Account() { charged.Set(items.capacity() * sizeof(Value)); }
   void Traverse(GcVisitor& v) override {
     for (Value& x : items) v.Visit(x);
   }
@@ -189,7 +183,7 @@ struct Class : Obj {
 struct Instance : Obj {
   Value cls;
   std::vector<Value> fields;
-  size_t charged = 0;  // bytes of fields counted against the heap ceiling
+  ChargedBytes charged;  // the fields' storage
   SQUserPointer up = nullptr;
   SQRELEASEHOOK hook = nullptr;
   std::unique_ptr<std::max_align_t[]> udata;

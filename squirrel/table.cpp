@@ -61,8 +61,6 @@ bool Table::Set(const Value& key, const Value& val) {
   return true;
 }
 
-Table::~Table() { Refund(charged); }
-
 void Table::Rehash(size_t capacity) {
   size_t n = 4;
   while (n < capacity) n <<= 1;
@@ -79,10 +77,7 @@ void Table::Rehash(size_t capacity) {
     entries.push_back(Entry{std::move(e.key), std::move(e.val), e.hash, buckets[b]});
     buckets[b] = idx;
   }
-  const size_t now = entries.capacity() * sizeof(Entry) + buckets.capacity() * sizeof(int32_t);
-  Charge(now);
-  Refund(charged);
-  charged = now;
+  charged.Set(entries.capacity() * sizeof(Entry) + buckets.capacity() * sizeof(int32_t));
 }
 
 void Table::NewSlot(const Value& key, const Value& val) {

@@ -1,6 +1,7 @@
 #pragma once
 // Hash table with insertion-ordered entries (iteration walks the entry array).
 
+#include "limits.h"
 #include "value.h"
 
 #include <vector>
@@ -21,11 +22,10 @@ struct Table : Obj {
   int32_t live = 0;
   Value delegate;
 
-  size_t charged = 0;  // bytes of entries and buckets counted against the heap ceiling
+  ChargedBytes charged;  // entries and buckets
 
   Table() : Obj(OT_TABLE) {}
   explicit Table(int32_t capacity);
-  ~Table() override;
   void Traverse(GcVisitor& v) override;
   void ClearRefs() override;
 

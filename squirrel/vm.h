@@ -40,16 +40,10 @@ struct Generator : Obj {
   Value vargs;
   const Instr* pc = nullptr;
   GenState state = GEN_SUSPENDED;
-  size_t charged = 0;  // bytes of the saved stack counted against the heap ceiling
+  ChargedBytes charged;
   Generator() : Obj(OT_GENERATOR) {}
-  ~Generator() override { Refund(charged); }
   // Brings the heap count in line with the saved stack after it was filled.
-  void Account() {
-    const size_t now = stack.capacity() * sizeof(Value);
-    Charge(now);
-    Refund(charged);
-    charged = now;
-  }
+  void Account() { charged.Set(stack.capacity() * sizeof(Value)); }
   void Traverse(GcVisitor& v) override {
     v.Visit(closure);
     for (Value& x : stack) v.Visit(x);
