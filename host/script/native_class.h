@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "squirrel/squirrel.h"
@@ -16,6 +17,15 @@ inline constexpr const SQChar* kInvalidInstanceType = u"Invalid Instance Type";
 bool GetIntegerArgument(HSQUIRRELVM v, SQInteger index, SQInteger& out);
 bool GetFloatArgument(HSQUIRRELVM v, SQInteger index, SQFloat& out);
 bool GetStringArgument(HSQUIRRELVM v, SQInteger index, const SQChar*& out);
+
+// N integers from the first argument after `this` on; false when one is
+// missing or not an integer.
+template <size_t N>
+bool GetIntegerArguments(HSQUIRRELVM v, std::array<SQInteger, N>& out, SQInteger first = 2) {
+    for (size_t i = 0; i < N; ++i)
+        if (!GetIntegerArgument(v, first + static_cast<SQInteger>(i), out[i])) return false;
+    return true;
+}
 
 inline SQInteger ArgumentError(HSQUIRRELVM v) { return sq_throwerror(v, kIncorrectArgument); }
 inline SQInteger InstanceError(HSQUIRRELVM v) { return sq_throwerror(v, kInvalidInstanceType); }

@@ -23,15 +23,6 @@ struct DrawSettings {
     const DrawLayer* Layer() const;
 };
 
-// N integers from the first argument after `this` on; false when one is
-// missing or not an integer.
-template <size_t N>
-bool GetIntegerArguments(HSQUIRRELVM v, std::array<SQInteger, N>& out, SQInteger first = 2) {
-    for (size_t i = 0; i < N; ++i)
-        if (!GetIntegerArgument(v, first + static_cast<SQInteger>(i), out[i])) return false;
-    return true;
-}
-
 // Alpha, red, green, blue, each cut to its low 8 bits.
 bool GetColorArguments(HSQUIRRELVM v, uint32_t& color);
 

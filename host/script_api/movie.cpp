@@ -110,14 +110,6 @@ void UpdateMovies() {
     }
 }
 
-// Integer arguments from stack index 2 on, each exactly an integer.
-template <size_t kCount>
-bool GetIntegers(HSQUIRRELVM v, std::array<SQInteger, kCount>& out) {
-    for (size_t i = 0; i < kCount; ++i)
-        if (!GetIntegerArgument(v, 2 + static_cast<SQInteger>(i), out[i])) return false;
-    return true;
-}
-
 MovieObject* ThisMovie(HSQUIRRELVM v) { return GetNative<MovieObject>(v, &g_movieTag); }
 
 using Action = void (*)(MovieObject&);
@@ -160,7 +152,7 @@ SQInteger SetIntegers(HSQUIRRELVM v) {
     MovieObject* object = ThisMovie(v);
     if (!object) return InstanceError(v);
     std::array<SQInteger, kCount> values{};
-    if (!GetIntegers(v, values)) return ArgumentError(v);
+    if (!GetIntegerArguments(v, values)) return ArgumentError(v);
     kSet(*object, values.data());
     return 0;
 }
@@ -201,7 +193,7 @@ SQInteger Draw(HSQUIRRELVM v) {
     if (!object) return InstanceError(v);
     std::array<SQInteger, kCount> place{};
     SQFloat angle = 0;
-    if (!GetIntegers(v, place)) return ArgumentError(v);
+    if (!GetIntegerArguments(v, place)) return ArgumentError(v);
     if (kRotate && !GetFloatArgument(v, 2 + kCount, angle)) return ArgumentError(v);
     vell::ISprite2D* drawer = Drawer(*object);
     if (!drawer) return 0;
