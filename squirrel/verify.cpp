@@ -12,8 +12,10 @@ bool IsConst(const FuncProto* p, int64_t k, SQObjectType type) {
   return k >= 0 && k < int64_t(p->consts.size()) && p->consts[size_t(k)].type == type;
 }
 bool IsAnyConst(const FuncProto* p, int64_t k) { return k >= 0 && k < int64_t(p->consts.size()); }
+// A jump lands on an instruction: one past the last would run off the code.
+bool IsTarget(int64_t target, int64_t n) { return target >= 0 && target < n; }
 // Only JMP, JNZ and a compare-and-jump (loops test at the bottom) may close a loop.
-bool IsForward(int64_t arg, int64_t target, int64_t n) { return arg >= 0 && target <= n; }
+bool IsForward(int64_t arg, int64_t target, int64_t n) { return arg >= 0 && IsTarget(target, n); }
 
 }  // namespace
 
@@ -51,7 +53,7 @@ bool VerifyCode(const FuncProto* p) {
       case OP_ARITHI: good = in.a >= OP_ADD && in.a <= OP_USHR && in.a != OP_NEG && in.a != OP_NOT && in.a != OP_BNOT; break;
       case OP_JCMP: {
         const unsigned cmp = in.a & ~kJumpIfTrue;
-        good = cmp >= OP_EQ && cmp <= OP_GE && target >= 0 && target <= n;
+        good = cmp >= OP_EQ && cmp <= OP_GE && IsTarget(target, n);
         break;
       }
       case OP_JZ:
@@ -59,7 +61,7 @@ bool VerifyCode(const FuncProto* p) {
       case OP_ORJ:
       case OP_PUSHTRAP: good = IsForward(arg, target, n); break;
       case OP_JMP:
-      case OP_JNZ: good = target >= 0 && target <= n; break;
+      case OP_JNZ: good = IsTarget(target, n); break;
       case OP_POPN:
       case OP_CALL:
       case OP_TAILCALL: good = arg >= 0 && arg < p->stacksize; break;
