@@ -12,6 +12,11 @@ namespace {
 // Levels whose locals the report lists, innermost first.
 constexpr SQUnsignedInteger kLocalLevels = 10;
 
+// Frames listed at each end of a very deep call stack: an endless recursion
+// would otherwise write hundreds of thousands of identical lines.
+constexpr SQInteger kInnermostFrames = 100;
+constexpr SQInteger kOutermostFrames = 20;
+
 std::u16string Number(const char* format, double value) {
     char text[64];
     const int n = std::snprintf(text, sizeof text, format, value);
@@ -70,6 +75,14 @@ SQInteger ErrorHandler(HSQUIRRELVM v) {
     return 0;
 }
 
+// The number of call frames below the one asking for the report.
+SQInteger CountFrames(HSQUIRRELVM v) {
+    SQStackInfos si;
+    SQInteger level = 1;
+    while (SQ_SUCCEEDED(sq_stackinfos(v, level, &si))) ++level;
+    return level - 1;
+}
+
 void CompilerError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInteger line, SQInteger column) {
     PrintText(v, std::u16string(source ? source : u"") + u" line = (" + Integer(line) + u") column = (" +
                      Integer(column) + u") : error " + std::u16string(desc ? desc : u"") + u"\n");
@@ -85,11 +98,19 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
     if (!sq_getprintfunc(v)) return;
     // One print per line: hosts print through fixed-size buffers.
     PrintText(v, u"\nCALLSTACK\n");
-    SQStackInfos si;
     // Level 0 is the function asking for the report.
-    for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level) {
-        PrintText(v, u"*FUNCTION [" + std::u16string(si.funcname ? si.funcname : u"unknown") + u"()] " +
-                         std::u16string(si.source ? si.source : u"unknown") + u" line [" + Integer(si.line) + u"]\n");
+    const SQInteger frames = CountFrames(v);
+    const bool elide = frames > kInnermostFrames + kOutermostFrames;
+    SQStackInfos si;
+    for (SQInteger level = 1; level <= frames; ++level) {
+        if (elide && level == kInnermostFrames + 1) {
+            PrintText(v, u"*... " + Integer(frames - kInnermostFrames - kOutermostFrames) + u" more calls ...\n");
+            level = frames - kOutermostFrames;
+        } else if (SQ_SUCCEEDED(sq_stackinfos(v, level, &si))) {
+            PrintText(v, u"*FUNCTION [" + std::u16string(si.funcname ? si.funcname : u"unknown") + u"()] " +
+                             std::u16string(si.source ? si.source : u"unknown") + u" line [" + Integer(si.line) +
+                             u"]\n");
+        }
     }
     PrintText(v, u"\nLOCALS\n");
     for (SQUnsignedInteger level = 0; level < kLocalLevels; ++level) {

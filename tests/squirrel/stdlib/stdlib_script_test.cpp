@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +54,25 @@ TEST_F(StdlibScript, UncaughtErrorPrintsTheReportThroughThePrintFunction) {
               "*FUNCTION [main()] test.nut line [7]\n"
               "\nLOCALS\n"
               "[n] NULL\n[b] true\n[s] \"str\"\n[x] 1.5\n[this] TABLE\n[this] TABLE\n");
+}
+
+TEST_F(StdlibScript, DeepCallStacksListBothEndsAndCountTheCallsBetween) {
+    // f at depth 1..150 under main: 151 frames, of which 100 innermost and 20 outermost are listed.
+    EXPECT_FALSE(vm_.Run(u"function f(n) {\n  if (n == 150) throw \"deep\";\n  return f(n + 1) + 1;\n}\nf(1);\n"));
+    const std::string out = vm_.output();
+    const std::string callstack = out.substr(out.find("\nCALLSTACK\n"), out.find("\nLOCALS\n") - out.find("\nCALLSTACK\n"));
+    const std::string throwing = "*FUNCTION [f()] test.nut line [2]\n";
+    const std::string recursing = "*FUNCTION [f()] test.nut line [3]\n";
+    EXPECT_EQ(callstack.rfind("\nCALLSTACK\n" + throwing + recursing, 0), 0u) << callstack.substr(0, 200);
+    EXPECT_NE(callstack.find(recursing + "*... 31 more calls ...\n" + recursing), std::string::npos);
+    EXPECT_EQ(callstack.size() - callstack.rfind(recursing + "*FUNCTION [main()] test.nut line [5]\n"),
+              recursing.size() + 37);
+    EXPECT_EQ(std::count(callstack.begin(), callstack.end(), '\n'), 2 + 120 + 1);
+
+    vm_.ClearOutput();
+    EXPECT_FALSE(vm_.Run(u"function g(n) { return g(n + 1) + 1; }\ng(0);\n"));
+    EXPECT_NE(vm_.output().find("\nAN ERROR HAS OCCURED [stack overflow]\n"), std::string::npos);
+    EXPECT_LT(vm_.output().size(), 20000u);
 }
 
 TEST_F(StdlibScript, NonStringErrorsAreReportedAsUnknown) {
