@@ -1,6 +1,8 @@
 // The script compiler on arbitrary source (each byte one character). What
 // compiles is written as a compiled closure and read back: the loader must
-// accept everything the compiler makes.
+// accept everything the compiler makes. One machine serves every input (its
+// start-up would cost more than the compile); the constant table, the only
+// state a compile leaves behind, is replaced before each one.
 #include <squirrel/squirrel.h>
 
 #include <algorithm>
@@ -32,15 +34,20 @@ SQInteger ReadBytes(SQUserPointer up, SQUserPointer p, SQInteger n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const HSQUIRRELVM vm = [] {
+        HSQUIRRELVM opened = sq_open(1024);
+        sq_enabledebuginfo(opened, SQTrue);
+        return opened;
+    }();
+    sq_newtable(vm);
+    sq_setconsttable(vm);
     const std::u16string source(data, data + size);
-    HSQUIRRELVM vm = sq_open(1024);
-    sq_enabledebuginfo(vm, SQTrue);
     if (SQ_SUCCEEDED(sq_compilebuffer(vm, source.data(), SQInteger(source.size()), u"fuzz", SQFalse))) {
         Bytes bytes;
         if (SQ_FAILED(sq_writeclosure(vm, WriteBytes, &bytes))) __builtin_trap();
         sq_pop(vm, 1);
         if (SQ_FAILED(sq_readclosure(vm, ReadBytes, &bytes))) __builtin_trap();
     }
-    sq_close(vm);
+    sq_settop(vm, 0);
     return 0;
 }

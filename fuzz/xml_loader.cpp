@@ -15,7 +15,7 @@ size_t HostQueries(IXmlNode* root) {
     if (IXmlNode* screen = root->GetChild(u"screen")) {
         IXmlNode* width = screen->GetChild(u"width");
         IXmlNode* height = screen->GetChild(u"height");
-        if (width && height) sum += static_cast<size_t>(width->GetInt() + height->GetInt());
+        if (width && height) sum += static_cast<size_t>(width->GetInt()) + static_cast<size_t>(height->GetInt());
     }
     if (IXmlNode* files = root->GetChild(u"files")) {
         auto children = Ref<IXmlNodeList>::Adopt(files->GetChildren());
