@@ -9,6 +9,8 @@ Host* g_host = nullptr;
 }  // namespace
 
 bool InitializeHost(Host& host, const HostConfig& config) {
+    // SDL would quietly widen an empty window to one pixel and then fail later.
+    if (config.width <= 0 || config.height <= 0) return false;
     host.window.Create(config.title.c_str(), {config.width, config.height});
     if (!host.graphics.Initialize(host.window.GetHandle(), {config.width, config.height}, config.fileManager.Get()))
         return false;

@@ -1,5 +1,6 @@
 // End-to-end runs of small fixture games through mosk-run.
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "tests/host/game_dir.h"
 
@@ -217,6 +218,20 @@ TEST(GameRun, HostThatCannotStartReportsItWithoutRunningTheScript) {
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     EXPECT_NE(game.Read("run.err").find("アプリケーションの初期化に失敗しました。"), std::string::npos);
     EXPECT_EQ(game.Log(), "");
+}
+
+TEST(GameRun, ScreenSizesNoWindowCanHaveFailStartUp) {
+    for (const char* size : {"<width>0</width><height>0</height>", "<width>-5</width><height>10</height>",
+                             "<width>100000</width><height>100000</height>"}) {
+        SCOPED_TRACE(size);
+        GameDir game;
+        game.WriteScript("start.nut", u"print(\"ran\\n\");");
+        std::ofstream(game.Path("config.xml")) << "<config><screen>" << size << "</screen></config>";
+        const RunResult run = game.Run();
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("アプリケーションの初期化に失敗しました。"), std::string::npos);
+        EXPECT_EQ(game.Log(), "");
+    }
 }
 
 TEST(GameRun, BadOptionsAndMissingFoldersFailStartUp) {
