@@ -1,5 +1,6 @@
 // The compiled-closure loader on arbitrary data, then a run of whatever
-// loads under a step budget. The harness appends the checksum the format
+// loads under a step budget and a small memory ceiling (large strings and
+// arrays only cost time here). The harness appends the checksum the format
 // ends with, so the input reaches the checks behind it.
 #include <squirrel/squirrel.h>
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HSQUIRRELVM vm = sq_open(1024);
     sq_setprintfunc(vm, Quiet);
     sq_setstepbudget(vm, 10000);
-    sq_setmemorylimit(vm, 1 << 20);
+    sq_setmemorylimit(vm, 1 << 18);
     if (SQ_SUCCEEDED(sq_readclosure(vm, ReadBytes, &input))) {
         sq_pushroottable(vm);
         sq_call(vm, 1, SQFalse, SQFalse);
