@@ -620,18 +620,7 @@ class Compiler {
       case TK_IDENTIFIER: {
         std::u16string name = lex_.svalue;
         Lex();
-        int32_t r = FindLocal(fs_, name);
-        if (r >= 0) {
-          e.kind = E_LOCAL;
-          e.arg = r;
-          return e;
-        }
-        int32_t o = FindOuter(fs_, name);
-        if (o >= 0) {
-          e.kind = E_OUTER;
-          e.arg = o;
-          return e;
-        }
+        if (FindVariable(name, e)) return e;
         Value c;
         if (FindConst(name, c)) {
           if (c.type == OT_TABLE) {
@@ -822,22 +811,27 @@ class Compiler {
     Emit(OP_CLOSURE, idx, 1 - ndefaults - nouters);
   }
 
-  Exp FreeVarRef(const std::u16string& name) {
-    Exp e;
-    int32_t r = FindLocal(fs_, name);
-    if (r >= 0) {
+  // A local or captured variable of the function being compiled.
+  bool FindVariable(const std::u16string& name, Exp& e) {
+    if (int32_t r = FindLocal(fs_, name); r >= 0) {
       e.kind = E_LOCAL;
       e.arg = r;
-      return e;
+      return true;
     }
-    int32_t o = FindOuter(fs_, name);
-    if (o >= 0) {
+    if (int32_t o = FindOuter(fs_, name); o >= 0) {
       e.kind = E_OUTER;
       e.arg = o;
-      return e;
+      return true;
     }
-    e.kind = E_NAME;
-    e.arg = StrConst(name);
+    return false;
+  }
+
+  Exp FreeVarRef(const std::u16string& name) {
+    Exp e;
+    if (!FindVariable(name, e)) {
+      e.kind = E_NAME;
+      e.arg = StrConst(name);
+    }
     return e;
   }
 

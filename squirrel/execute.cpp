@@ -819,20 +819,11 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
         NEXT();
       }
       case OP_TAILCALL: do_TAILCALL: {
+        // Only a script function takes over the frame. Anything else (a native
+        // may suspend the thread), or a frame that must stay, is called as
+        // usual, and the return that follows hands its result back.
+        if (f->boundary || f->gen || f->ntraps > 0 || TOP(in.arg + 2).type != OT_CLOSURE) goto do_CALL;
         SAVEPC();
-        if (f->boundary || f->gen || f->ntraps > 0) {
-          // behaves as a normal call followed by return
-          int32_t funcslot = sp - in.arg - 2;
-          bool done;
-          const bool started = StartCall(funcslot, in.arg, done);
-          sp = this->sp;
-          if (!started) {
-            DROP_TO(funcslot);
-            goto exception;
-          }
-          RELOAD();
-          NEXT();
-        }
         int32_t funcslot = sp - in.arg - 2;
         int32_t dest = f->base - 1;
         int32_t n = in.arg + 2;
@@ -856,9 +847,7 @@ bool VM::Execute(int32_t entry, bool raiseerror) {
           goto exception;
         }
         if (done) {
-          // native result already in `dest`: return it from the caller's caller
-          Value result = std::move(stack[size_t(dest)]);
-          stack[size_t(dest)] = std::move(result);
+          // a generator function made its generator in `dest`: return it from the caller's caller
           sp = dest + 1;
           SYNCSP();
           if (int32_t(frames.size()) <= entry) {
