@@ -136,7 +136,11 @@ struct Value {
   bool IsNull() const { return type == OT_NULL; }
   bool IsNumeric() const { return type & SQOBJECT_NUMERIC; }
   float ToFloat() const { return type == OT_INTEGER ? float(i) : f; }
-  int32_t ToInt() const { return type == OT_INTEGER ? i : int32_t(f); }
+  // A float with no 32-bit integer value (and NaN) gives INT32_MIN, as x86 converts it.
+  int32_t ToInt() const {
+    if (type == OT_INTEGER) return i;
+    return f >= -2147483648.0f && f < 2147483648.0f ? int32_t(f) : INT32_MIN;
+  }
   template <class T>
   T* As() const { return static_cast<T*>(o); }
   bool Truthy() const {

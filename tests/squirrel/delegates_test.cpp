@@ -31,6 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"[].len(1);", u"error: wrong number of parameters"},
         Case{u"local f = [].len; f();", u"error: parameter 0 has an invalid type 'table' ; expected: 'array'"},
         Case{u"local f = \"\".len; f();", u"error: parameter 0 has an invalid type 'table' ; expected: 'string'"},
-        Case{u"local f = [].push; f(1);", u"error: parameter 0 has an invalid type 'table' ; expected: 'array'"}));
+        Case{u"local f = [].push; f(1);", u"error: parameter 0 has an invalid type 'table' ; expected: 'array'"},
+        // floats with no integer value convert as x86 does, never undefined
+        Case{u"print((1.0e35).tointeger() + \" \" + (-1.0e30 * 1.0e30).tointeger() + \" \" + (2147483520.0).tointeger());",
+             u"-2147483648 -2147483648 2147483520"},
+        Case{u"[1, 2][1.0e35];", u"error: the index '1e+35' does not exist"}));
 
 }  // namespace
