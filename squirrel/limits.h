@@ -13,19 +13,26 @@ namespace sq {
 struct HeapGauge {
   size_t used = 0;
   size_t limit = size_t(256) << 20;
+  // Bytes ever charged, and their count when a collection last left too
+  // little room: another waits until enough has been allocated since.
+  size_t charged = 0;
+  size_t chargedAtFutileCollection = 0;
+  bool lastCollectionFutile = false;
 };
 
 // One gauge for the process, like the list of collectable objects.
 HeapGauge& Heap();
 
-inline void Charge(size_t bytes) { Heap().used += bytes; }
+inline void Charge(size_t bytes) {
+  HeapGauge& h = Heap();
+  h.used += bytes;
+  h.charged += bytes;
+}
 inline void Refund(size_t bytes) { Heap().used -= bytes; }
 inline bool HeapExceeded() { return Heap().used > Heap().limit; }
-// True if `count` more items of `size` bytes stay within the ceiling.
-inline bool HeapFits(size_t count, size_t size) {
-  const HeapGauge& h = Heap();
-  return h.used <= h.limit && count <= (h.limit - h.used) / size;
-}
+// True if `count` more items of `size` bytes stay within the ceiling, after
+// collecting unreachable cycles if they would not.
+bool HeapFits(size_t count, size_t size);
 
 // The bytes an object's own storage holds against the ceiling: brought in
 // line with the storage after it grows, given back when the object goes.

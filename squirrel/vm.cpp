@@ -105,11 +105,7 @@ bool VM::Throw(const Value& err) {
 bool VM::Throw(const std::u16string& msg) { return Throw(Str(msg)); }
 
 bool VM::CheckLimits() {
-  if (HeapExceeded()) {
-    // Unreachable cycles may be what fills the heap.
-    CollectGarbage();
-    if (HeapExceeded()) return Throw(u"out of memory");
-  }
+  if (HeapExceeded() && !HeapFits(0, 1)) return Throw(u"out of memory");
   if (stepbudget == 0) return Throw(u"step budget exhausted");
   if (stepbudget > 0) --stepbudget;
   return true;

@@ -78,6 +78,17 @@ TEST_F(LimitsTest, MemoryHeldByGlobalsKeepsFailingUntilReleased) {
   EXPECT_EQ(Run(u"for (local i = 0; i < 2; i++) {}"), u"");
 }
 
+TEST_F(LimitsTest, AtTheCeilingCyclesAreStillCollectedAndCaughtErrorsLetTheScriptGoOn) {
+  sq_setmemorylimit(v, 4u << 20);
+  // Each turn leaves a cycle that only a collection frees: 40 MB of them in all.
+  EXPECT_EQ(Run(u"for (local i = 0; i < 20000; i++) { local t = { pad = array(100, 0) }; t.me <- t; }"), u"");
+  EXPECT_EQ(Run(u"::keep <- []; local caught = 0;"
+                u"for (local i = 0; i < 3000; i++) { try { ::keep.append(array(1000, 0)); } catch (e) { caught++; } }"
+                u"delete ::keep; if (caught < 2000) throw \"caught only \" + caught;"),
+            u"");
+  EXPECT_EQ(Run(u"for (local i = 0; i < 20000; i++) { local t = { pad = array(100, 0) }; t.me <- t; }"), u"");
+}
+
 TEST_F(LimitsTest, EverythingCountedIsGivenBackWhenTheVmCloses) {
   sq_close(v);
   const SQUnsignedInteger before = sq_getmemoryused(nullptr);
