@@ -42,9 +42,10 @@ class ChargedBytes {
   ChargedBytes(const ChargedBytes&) = delete;
   ChargedBytes& operator=(const ChargedBytes&) = delete;
   ~ChargedBytes() { Refund(bytes_); }
+  // Only growth counts as newly allocated.
   void Set(size_t now) {
-    Charge(now);
-    Refund(bytes_);
+    if (now > bytes_) Charge(now - bytes_);
+    else Refund(bytes_ - now);
     bytes_ = now;
   }
 
