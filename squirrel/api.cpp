@@ -529,11 +529,13 @@ SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
 
 namespace {
 
-ClassMember* FindMember(Class* c, const Value& key) {
+// The class's own attributes for a null key, else the named member's; null if there is no such member.
+Value* AttributesOf(Class* c, const Value& key) {
+  if (key.IsNull()) return &c->attrs;
   Value* idx = c->members.Get(key);
   if (!idx) return nullptr;
   int32_t n = idx->i;
-  return (n & 1) ? &c->methods[size_t(n >> 1)] : &c->fields[size_t(n >> 1)];
+  return (n & 1) ? &c->methods[size_t(n >> 1)].attrs : &c->fields[size_t(n >> 1)].attrs;
 }
 
 }  // namespace
@@ -543,13 +545,8 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
   Value c = vm->At(idx);
   if (c.type != OT_CLASS) return Fail(vm, "setattributes is only valid on classes");
   Value key = vm->At(-2), val = vm->At(-1);
-  Value* slot;
-  if (key.IsNull()) slot = &c.As<Class>()->attrs;
-  else {
-    ClassMember* m = FindMember(c.As<Class>(), key);
-    if (!m) return Fail(vm, "wrong index");
-    slot = &m->attrs;
-  }
+  Value* slot = AttributesOf(c.As<Class>(), key);
+  if (!slot) return Fail(vm, "wrong index");
   Value old = *slot;
   *slot = val;
   vm->Pop(2);
@@ -560,14 +557,9 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
   VM* vm = V(v);
   Value c = vm->At(idx);
   if (c.type != OT_CLASS) return Fail(vm, "getattributes is only valid on classes");
-  Value key = vm->At(-1);
-  Value out;
-  if (key.IsNull()) out = c.As<Class>()->attrs;
-  else {
-    ClassMember* m = FindMember(c.As<Class>(), key);
-    if (!m) return Fail(vm, "wrong index");
-    out = m->attrs;
-  }
+  Value* slot = AttributesOf(c.As<Class>(), vm->At(-1));
+  if (!slot) return Fail(vm, "wrong index");
+  Value out = *slot;
   vm->Pop(1);
   vm->Push(std::move(out));
   return SQ_OK;

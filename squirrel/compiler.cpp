@@ -724,27 +724,32 @@ class Compiler {
   // Table literal slots: `k = v`, `[e] = v`, `function f() {}`; separators optional.
   void TableBody(int terminator, int separator) {
     while (lex_.token != terminator) {
-      if (lex_.token == TK_FUNCTION) {
-        Lex();
-        std::u16string name = ExpectIdent();
-        Emit(OP_LOADCONST, StrConst(name), 1);
-        FunctionExpr(Str(name));
-      } else if (lex_.token == '[') {
-        Lex();
-        ExprValue();
-        Expect(']');
-        Expect('=');
-        ExprValue();
-      } else {
-        std::u16string name = ExpectIdent();
-        Emit(OP_LOADCONST, StrConst(name), 1);
-        Expect('=');
-        ExprValue();
-      }
+      SlotKeyAndValue();
       Emit(OP_TABLESLOT, 0, -2);
       if (lex_.token == separator) Lex();
     }
     Lex();
+  }
+
+  // Pushes one slot's key and value, shared by tables and classes.
+  void SlotKeyAndValue() {
+    if (lex_.token == TK_FUNCTION) {
+      Lex();
+      std::u16string name = ExpectIdent();
+      Emit(OP_LOADCONST, StrConst(name), 1);
+      FunctionExpr(Str(name));
+    } else if (lex_.token == '[') {
+      Lex();
+      ExprValue();
+      Expect(']');
+      Expect('=');
+      ExprValue();
+    } else {
+      std::u16string name = ExpectIdent();
+      Emit(OP_LOADCONST, StrConst(name), 1);
+      Expect('=');
+      ExprValue();
+    }
   }
 
   // Parses parameters and body; pushes the closure.
@@ -880,26 +885,12 @@ class Compiler {
         Lex();
         mflags |= 1;
       }
-      if (lex_.token == TK_FUNCTION) {
-        Lex();
-        std::u16string name = ExpectIdent();
-        Emit(OP_LOADCONST, StrConst(name), 1);
-        FunctionExpr(Str(name));
-      } else if (lex_.token == TK_CONSTRUCTOR) {
+      if (lex_.token == TK_CONSTRUCTOR) {
         Lex();
         Emit(OP_LOADCONST, StrConst(u"constructor"), 1);
         FunctionExpr(Str(u"constructor"));
-      } else if (lex_.token == '[') {
-        Lex();
-        ExprValue();
-        Expect(']');
-        Expect('=');
-        ExprValue();
       } else {
-        std::u16string name = ExpectIdent();
-        Emit(OP_LOADCONST, StrConst(name), 1);
-        Expect('=');
-        ExprValue();
+        SlotKeyAndValue();
       }
       // CLASSMEMBER expects: class [attrs] key value
       Emit(OP_CLASSMEMBER, mflags, (mflags & 2) ? -3 : -2);

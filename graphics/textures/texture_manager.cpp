@@ -7,6 +7,7 @@
 #include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
+#include "graphics/textures/texture_sources.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/texture.h"
@@ -41,50 +42,45 @@ public:
     ITexture* GetTexture(int32_t id) override;
     bool SetFileManager(IFileManager* fileManager) override {
         if (!fileManager) return false;
-        fileManager_ = Ref<IFileManager>::Share(fileManager);
+        sources_.fileManager = Ref<IFileManager>::Share(fileManager);
         return true;
     }
     bool SetTextureLoader(ITextureLoader* loader) override {
         if (!loader) return false;
-        loader_ = Ref<ITextureLoader>::Share(loader);
+        sources_.loader = Ref<ITextureLoader>::Share(loader);
         return true;
     }
     bool SetCacheSize(uint32_t bytes) override {
         cache_.SetCapacity(bytes);
         return true;
     }
-    IFileManager* GetFileManager() override { return fileManager_.Get(); }
-    ITextureLoader* GetTextureLoader() override { return loader_.Get(); }
+    IFileManager* GetFileManager() override { return sources_.fileManager.Get(); }
+    ITextureLoader* GetTextureLoader() override { return sources_.loader.Get(); }
     uint32_t GetCacheSize() override { return cache_.Capacity(); }
     uint32_t GetCacheUsage() override { return cache_.Weight(); }
 
     bool Initialize(ITextureLoader* loader, IFileManager* fileManager) {
-        Finalize();
-        if (!loader || !fileManager) return false;
-        loader_ = Ref<ITextureLoader>::Share(loader);
-        fileManager_ = Ref<IFileManager>::Share(fileManager);
-        return true;
+        Clear();
+        return sources_.Set(loader, fileManager);
     }
     void Finalize() {
         Clear();
-        fileManager_.Reset();
-        loader_.Reset();
+        sources_.Reset();
     }
-    bool IsValid() const { return fileManager_ && loader_; }
+    bool IsValid() const { return sources_.IsValid(); }
     bool AddEntry(IXmlNode* node);
 
 private:
     std::map<int32_t, std::u16string> registry_;
     LruCache<int32_t, ITexture, TextureBytes> cache_;
-    Ref<IFileManager> fileManager_;
-    Ref<ITextureLoader> loader_;
+    TextureSources sources_;
 };
 
 bool TextureManager::Load(const char16_t* path) {
     Clear();
     if (!IsValid() || !path) return false;
     return LoadResourceList(
-        fileManager_.Get(), path, u"textures", u"texture", [this](uint32_t bytes) { SetCacheSize(bytes); },
+        sources_.fileManager.Get(), path, u"textures", u"texture", [this](uint32_t bytes) { SetCacheSize(bytes); },
         [this](IXmlNode* entry) { AddEntry(entry); });
 }
 
@@ -109,9 +105,9 @@ ITexture* TextureManager::GetTexture(int32_t id) {
     if (!cache_.Contains(id)) {
         const auto entry = registry_.find(id);
         if (entry == registry_.end()) return nullptr;
-        auto file = Ref<IFile>::Adopt(fileManager_->GetFile(entry->second.c_str()));
+        auto file = Ref<IFile>::Adopt(sources_.fileManager->GetFile(entry->second.c_str()));
         if (!file) return nullptr;
-        auto texture = Ref<ITexture>::Adopt(loader_->CreateTexture(file.Get()));
+        auto texture = Ref<ITexture>::Adopt(sources_.loader->CreateTexture(file.Get()));
         if (!texture) return nullptr;
         cache_.Insert(id, texture.Get());
     }

@@ -3,6 +3,7 @@
 #include "core/file/file_manager_or_plain.h"
 #include "core/object/lru_cache.h"
 #include "core/object/ref_counted.h"
+#include "graphics/textures/texture_sources.h"
 #include "vell/file.h"
 #include "vell/ref.h"
 #include "vell/texture_loader.h"
@@ -30,30 +31,25 @@ public:
     uint32_t GetCacheUsage() override { return cache_.Weight(); }
 
     bool Initialize(ITextureLoader* loader, IFileManager* fileManager) {
-        Finalize();
-        if (!loader || !fileManager) return false;
-        loader_ = Ref<ITextureLoader>::Share(loader);
-        fileManager_ = Ref<IFileManager>::Share(fileManager);
-        return true;
+        Clear();
+        return sources_.Set(loader, fileManager);
     }
     void Finalize() {
         Clear();
-        fileManager_.Reset();
-        loader_.Reset();
+        sources_.Reset();
     }
-    bool IsValid() const { return fileManager_ && loader_; }
+    bool IsValid() const { return sources_.IsValid(); }
 
 private:
     LruCache<std::u16string, ITextureManager, ManagerBytes> cache_;
-    Ref<IFileManager> fileManager_;
-    Ref<ITextureLoader> loader_;
+    TextureSources sources_;
 };
 
 ITextureManager* TextureManagerLoader::Load(const char16_t* path) {
     if (!IsValid() || !path) return nullptr;
     const std::u16string key(path);
     if (!cache_.Contains(key)) {
-        auto manager = Ref<ITextureManager>::Adopt(CreateTextureManager(loader_.Get(), fileManager_.Get()));
+        auto manager = Ref<ITextureManager>::Adopt(CreateTextureManager(sources_.loader.Get(), sources_.fileManager.Get()));
         if (!manager || !manager->Load(path)) return nullptr;
         cache_.Insert(key, manager.Get());
     }
