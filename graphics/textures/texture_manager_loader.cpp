@@ -49,7 +49,8 @@ ITextureManager* TextureManagerLoader::Load(const char16_t* path) {
     if (!IsValid() || !path) return nullptr;
     const std::u16string key(path);
     if (!cache_.Contains(key)) {
-        auto manager = Ref<ITextureManager>::Adopt(CreateTextureManager(sources_.loader.Get(), sources_.fileManager.Get()));
+        auto manager =
+            Ref<ITextureManager>::Adopt(CreateTextureManager(sources_.loader.Get(), sources_.fileManager.Get()));
         if (!manager || !manager->Load(path)) return nullptr;
         cache_.Insert(key, manager.Get());
     }
