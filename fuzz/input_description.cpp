@@ -1,19 +1,13 @@
 // The input description loader, then the virtual device it builds, read.
-#include <SDL.h>
-
 #include "fuzz/fuzz_input.h"
 #include "vell/input.h"
 
 using namespace vell;
 
-// A pad starts SDL's joystick layer, which scans every device when it starts
-// from nothing; holding it open for the whole run keeps each input's pads cheap.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A pad starts SDL's joystick layer, which scans every device when it
+    // starts from nothing; one pad held for the whole run keeps the others cheap.
+    static const auto heldPad = Ref<IJoypad>::Adopt(CreateJoypad(nullptr, 0));
     auto loader = Ref<IInputLoader>::Adopt(CreateInputLoader(nullptr));
     auto device = Ref<IVirtualInputDevice>::Adopt(loader->Load(data, static_cast<uint32_t>(size)));
     if (!device) return 0;
